@@ -1,0 +1,10 @@
+# QM_SANITIZE=address gives ASan and UBSan, QM_SANITIZE=thread gives TSan (for the worker and watchdog code).
+if(QM_SANITIZE STREQUAL "address")
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+elseif(QM_SANITIZE STREQUAL "thread")
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+elseif(NOT QM_SANITIZE STREQUAL "")
+  message(FATAL_ERROR "QM_SANITIZE must be empty, 'address' or 'thread'")
+endif()

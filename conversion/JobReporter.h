@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Quillmaker developers
+#pragma once
+
+#include <QString>
+
+// What a conversion worker tells the run. Every method runs on the main thread while the worker
+// waits for it to return; only value types cross.
+class JobReporter
+{
+public:
+    virtual ~JobReporter() = default;
+    // Called for "参数错误", "文件不存在": sets the row's status text, no counter changes.
+    virtual void setRowStatus(int row, const QString &text) = 0;
+    // Called after the document was saved: status "转换成功！", then the success count + 1.
+    virtual void jobSucceeded(int row) = 0;
+    // Called when an engine step failed: status "转换失败！", then the failure count + 1.
+    virtual void jobFailed(int row) = 0;
+    // Called just before the first save of a job with the path it would write; answers the path
+    // to use, so that a run never replaces a document an earlier job of the same run wrote.
+    virtual QString claimOutputPath(const QString &path) { return path; }
+};
