@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Quillmaker developers
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <functional>
+#include <optional>
+#include <sys/types.h>
+
+// The running processes, walked through /proc. A process's image names are its "comm" and the path
+// of its executable; when the executable cannot be read and comm is cut at 15 characters, the base
+// name of argv[0] stands in if it begins with that comm. A target name T matches an image name
+// when the file-name part (after the last "/") or the whole name equals T, ASCII letters compared
+// without case. Zombies (and dead entries) are skipped: they run nothing and cannot be ended.
+class ProcessList
+{
+public:
+    // Ends one process; true on success. The default sends SIGKILL.
+    using Killer = std::function<bool(pid_t)>;
+
+    explicit ProcessList(QString procRoot = QStringLiteral("/proc"), Killer killer = {});
+
+    // Matching processes in ascending id order. With a marker, only those one of whose command-line
+    // arguments contains it; an empty marker matches nothing, so it can never widen to every process.
+    QList<pid_t> find(const QString &imageName, const std::optional<QString> &commandLineMarker = {}) const;
+
+    // Whether find() sees at least one process.
+    bool isRunning(const QString &imageName, const std::optional<QString> &commandLineMarker = {}) const;
+
+    // Ends every process find() gives; one that cannot be ended is passed over. Returns the outcome
+    // of the last attempt, false when nothing matched. Ending is asynchronous: a process may still
+    // be going away when this returns.
+    bool kill(const QString &imageName, const std::optional<QString> &commandLineMarker = {}) const;
+
+private:
+    QString m_procRoot;
+    Killer m_killer;
+};
+
+// Whether a process with that image name runs, on this system.
+bool IsProcessRunning(const QString &imageName);
+
+// Ends every process with that image name; the result of the last attempt, false when none matched.
+bool KillProcessByName(const QString &imageName);
+
+// As above, restricted to processes whose command line carries the marker (our engine's private
+// profile), so the user's own office windows and other engines stay untouched.
+bool IsProcessRunningWithMarker(const QString &imageName, const QString &commandLineMarker);
+bool KillProcessByNameWithMarker(const QString &imageName, const QString &commandLineMarker);
