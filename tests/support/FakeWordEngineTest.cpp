@@ -17,11 +17,11 @@ using ::testing::ElementsAre;
 
 namespace {
 
-// Waits (without a clock) until the engine has recorded n calls of the operation.
+// Polls until the engine has recorded n calls of the operation.
 void waitForCalls(const FakeWordEngine &engine, const QString &operation, int n)
 {
     while (engine.count(operation) < n)
-        std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 TEST(FakeWordEngine, RecordsEveryCallInOrderAndSavesARealFile)

@@ -1,0 +1,192 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Quillmaker developers
+#include "ConverFile.h"
+
+#include "GetBaseName.h"
+#include "JobReporter.h"
+#include "WordEngine.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <exception>
+#include <stdexcept>
+
+namespace {
+
+const QString kSnippetFileName = QStringLiteral("ADSCode.html");
+constexpr int kStoryUnit = 6;
+constexpr std::chrono::milliseconds kSettleBeforeSecondSave(100);
+
+// An existing regular file, links followed; a folder does not count.
+bool isExistingFile(const QString &path)
+{
+    return QFileInfo(path).isFile();
+}
+
+// The output folder is a prefix; a folder typed without its closing separator still gets one, so the
+// document lands inside it rather than beside it under a glued name.
+QString outputPathFor(const QString &folder, const QString &base)
+{
+    QString path = folder;
+    if (!path.isEmpty() && !path.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    return path + base + QStringLiteral(".doc");
+}
+
+} // namespace
+
+ConverFile::ConverFile(const CvType &job, WordEngine &engine, JobReporter &reporter, QObject *parent)
+    : QThread(parent), Cvs(job), m_engine(engine), m_reporter(reporter),
+      m_pause([](std::chrono::milliseconds duration) { QThread::msleep(duration.count()); })
+{
+    // The thread posts finished to each receiver in turn, and the main thread may already be running
+    // this one before the creator's handler is posted. Waiting for the thread's end first means the
+    // whole emission is queued, so the deletion comes after the handler.
+    connect(this, &QThread::finished, this, [this] {
+        wait();
+        deleteLater();
+    });
+}
+
+void ConverFile::Terminate()
+{
+    m_terminated = true;
+}
+
+bool ConverFile::Terminated() const
+{
+    return m_terminated;
+}
+
+void ConverFile::setPause(Pause pause)
+{
+    m_pause = std::move(pause);
+}
+
+void ConverFile::run()
+{
+    // A failure that escapes the body ends the thread silently; finished (and the handler) still follow.
+    try {
+        Execute();
+    } catch (...) {
+    }
+}
+
+void ConverFile::Execute()
+{
+    if (m_terminated)
+        return;
+    if (Cvs.FName.isEmpty() || Cvs.FPath.isEmpty()) {
+        XMsg(QStringLiteral("参数错误"));
+        return;
+    }
+    if (!isExistingFile(Cvs.FPath)) {
+        XMsg(QStringLiteral("文件不存在"));
+        return;
+    }
+
+    // The engine keeps one connection per thread; when none can be had the row keeps its text.
+    std::unique_ptr<WordApplication> app = m_engine.obtain();
+    if (!app)
+        return;
+
+    bool converted = false;
+    try {
+        const QString snippetPath = Cvs.SSPath + kSnippetFileName;
+        app->setVisible(false);
+        const std::unique_ptr<WordDocument> document = app->addDocument();
+        app->insertFile(Cvs.FPath);
+        const QString base = GetBaseName(Cvs.FName);
+        app->wholeStory();
+        app->unlinkFields();
+        const QString outputPath = claimOutputPath(outputPathFor(Cvs.FSavePath, base));
+        document->saveAs(outputPath);
+        if (Cvs.FAddAds && !Cvs.FAdsStr.isEmpty()) {
+            // The document saved above stands whatever happens here.
+            try {
+                insertSnippet(*app, *document, snippetPath, outputPath);
+            } catch (...) {
+            }
+        }
+        if (Cvs.FDelFile)
+            QFile::remove(Cvs.FPath);
+        postSuccess();
+        converted = true;
+    } catch (...) {
+    }
+    if (!converted)
+        postFailure();
+
+    // Quit also ends an engine the watchdog has already ended; that failure changes nothing.
+    try {
+        app->quit();
+    } catch (...) {
+    }
+}
+
+void ConverFile::insertSnippet(WordApplication &app, WordDocument &document, const QString &snippetPath,
+                               const QString &outputPath)
+{
+    // The file is looked for anew before each insertion; the paragraph marks are typed either way.
+    if (Cvs.FAdsIn == 1) {
+        app.setRange(0, 0);
+        if (isExistingFile(snippetPath))
+            app.insertFile(snippetPath);
+        app.typeParagraph();
+    }
+    if (Cvs.FAdsTn == 1) {
+        app.endKey(kStoryUnit);
+        app.typeParagraph();
+        if (isExistingFile(snippetPath))
+            app.insertFile(snippetPath);
+        app.typeParagraph();
+    }
+    m_pause(kSettleBeforeSecondSave);
+    document.saveAs(outputPath);
+}
+
+void ConverFile::XMsg(const QString &XStr)
+{
+    if (XStr.isEmpty())
+        return;
+    Synchronize(
+        [&reporter = m_reporter, row = Cvs.Findex, text = XStr] { reporter.setRowStatus(row, text); });
+}
+
+void ConverFile::postSuccess()
+{
+    Synchronize([&reporter = m_reporter, row = Cvs.Findex] { reporter.jobSucceeded(row); });
+}
+
+void ConverFile::postFailure()
+{
+    Synchronize([&reporter = m_reporter, row = Cvs.Findex] { reporter.jobFailed(row); });
+}
+
+QString ConverFile::claimOutputPath(const QString &path)
+{
+    QString claimed;
+    Synchronize([&reporter = m_reporter, &claimed, path] { claimed = reporter.claimOutputPath(path); });
+    return claimed;
+}
+
+void ConverFile::Synchronize(const std::function<void()> &action)
+{
+    std::exception_ptr failure;
+    const bool ran = QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [&action, &failure] {
+            // Nothing may escape into the main thread's event loop; the worker rethrows it instead.
+            try {
+                action();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        },
+        Qt::BlockingQueuedConnection);
+    if (!ran)
+        throw std::runtime_error("no main thread to report to");
+    if (failure)
+        std::rethrow_exception(failure);
+}

@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Quillmaker developers
+#pragma once
+
+#include "CvType.h"
+
+#include <QThread>
+#include <atomic>
+#include <chrono>
+#include <functional>
+
+class JobReporter;
+class WordApplication;
+class WordDocument;
+class WordEngine;
+
+// Converts one HTML file into one .doc through the office engine on a thread of its own, and reports
+// the outcome through the reporter on the main thread (each report blocks the worker until it has run).
+// The creator connects QThread::finished (delivered on the main thread) to its termination handler
+// before start(); the handler runs after every body, also one that ended by an escaped failure, and the
+// object deletes itself after the handler. Never wait() for a running worker on the main thread: its
+// reports would wait for the main thread in turn.
+class ConverFile : public QThread
+{
+    Q_OBJECT
+
+public:
+    using Pause = std::function<void(std::chrono::milliseconds)>;
+
+    // Copies the job; engine and reporter must outlive the thread.
+    ConverFile(const CvType &job, WordEngine &engine, JobReporter &reporter, QObject *parent = nullptr);
+
+    // Called by the stop command: a body that has not yet begun its work ends at once, posting nothing;
+    // a body past that point runs to its end.
+    void Terminate();
+    bool Terminated() const;
+
+    // Called before start() by tests: replaces the sleep that lets the engine settle before the second
+    // save.
+    void setPause(Pause pause);
+
+protected:
+    void run() override;
+
+private:
+    void Execute();
+    // The advertisement at the head and/or tail, then the second save; the caller ignores its failures.
+    void insertSnippet(WordApplication &app, WordDocument &document, const QString &snippetPath,
+                       const QString &outputPath);
+    // Posts a status text without counting it; an empty text posts nothing.
+    void XMsg(const QString &XStr);
+    void postSuccess();
+    void postFailure();
+    QString claimOutputPath(const QString &path);
+    // Runs the action on the main thread and waits until it has run; what it throws is rethrown here.
+    void Synchronize(const std::function<void()> &action);
+
+    const CvType Cvs;
+    WordEngine &m_engine;
+    JobReporter &m_reporter;
+    std::atomic_bool m_terminated{false};
+    Pause m_pause;
+};
