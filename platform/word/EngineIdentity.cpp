@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Quillmaker developers
+#include "EngineIdentity.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QUrl>
+#include <unistd.h>
+#include <utility>
+
+EngineIdentity::EngineIdentity(QString pipeName, QString profileDir)
+    : m_pipeName(std::move(pipeName)), m_profileDir(QDir::cleanPath(QDir(profileDir).absolutePath()))
+{
+}
+
+EngineIdentity EngineIdentity::forProgramFolder(const QString &programDir)
+{
+    const QFileInfo info(programDir);
+    const QString canonical =
+        info.canonicalFilePath().isEmpty() ? info.absoluteFilePath() : info.canonicalFilePath();
+    const QByteArray digest =
+        QCryptographicHash::hash(canonical.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
+    const QString key = QString::fromLatin1(digest);
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    return EngineIdentity(QStringLiteral("quillmaker-%1-%2").arg(getuid()).arg(key),
+                          cache + QStringLiteral("/quillmaker/engine-") + key);
+}
+
+QByteArray EngineIdentity::profileUrl() const
+{
+    return QUrl::fromLocalFile(m_profileDir).toEncoded();
+}
+
+QByteArray EngineIdentity::commandLineMarker() const
+{
+    return "-env:UserInstallation=" + profileUrl();
+}
+
+bool EngineIdentity::matchesCommandLine(const QByteArray &procCmdline) const
+{
+    const QByteArray marker = commandLineMarker();
+    for (const QByteArray &argument : procCmdline.split('\0')) {
+        if (argument == marker)
+            return true;
+    }
+    return false;
+}

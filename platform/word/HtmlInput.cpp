@@ -1,0 +1,90 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Quillmaker developers
+#include "HtmlInput.h"
+
+#include "CodePage.h"
+#include "WordError.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QUrl>
+#include <algorithm>
+#include <stdexcept>
+#include <uchardet/uchardet.h>
+
+namespace {
+
+constexpr qsizetype DeclarationWindow = 64 * 1024;
+// Enough text for a confident guess; a 20 MB page need not be read twice in full.
+constexpr qsizetype DetectionWindow = 4 * 1024 * 1024;
+
+bool isAscii(const QByteArray &bytes)
+{
+    return std::all_of(bytes.cbegin(), bytes.cend(),
+                       [](char c) { return (static_cast<unsigned char>(c) & 0x80) == 0; });
+}
+
+} // namespace
+
+QByteArray HtmlInput::declaredCharset(const QByteArray &page)
+{
+    if (page.startsWith("\xEF\xBB\xBF"))
+        return "UTF-8";
+    if (page.startsWith("\xFF\xFE"))
+        return "UTF-16LE";
+    if (page.startsWith("\xFE\xFF"))
+        return "UTF-16BE";
+    // <meta charset="x"> and <meta http-equiv="Content-Type" content="text/html; charset=x">
+    static const QRegularExpression meta(
+        QStringLiteral(R"(<meta\b[^>]*?\bcharset\s*=\s*["']?\s*([A-Za-z0-9._:\-]+))"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = meta.match(QString::fromLatin1(page.left(DeclarationWindow)));
+    return match.hasMatch() ? match.captured(1).toLatin1() : QByteArray();
+}
+
+QByteArray HtmlInput::detectCharset(const QByteArray &bytes)
+{
+    const uchardet_t detector = uchardet_new();
+    const QByteArray sample = bytes.left(DetectionWindow);
+    QByteArray result;
+    if (uchardet_handle_data(detector, sample.constData(), static_cast<size_t>(sample.size())) == 0) {
+        uchardet_data_end(detector);
+        result = uchardet_get_charset(detector);
+    }
+    uchardet_delete(detector);
+    return result;
+}
+
+HtmlInput::HtmlInput(const QString &fileName)
+    : m_readPath(fileName),
+      m_baseUrl(QUrl::fromLocalFile(QFileInfo(fileName).absoluteFilePath()).toString(QUrl::FullyEncoded))
+{
+    QFile source(fileName);
+    if (!source.open(QIODevice::ReadOnly))
+        throw WordError("Cannot read " + fileName.toStdString() + ": " + source.errorString().toStdString());
+    const QByteArray page = source.readAll();
+    if (!declaredCharset(page).isEmpty() || isAscii(page))
+        return;
+    const QByteArray charset = detectCharset(page);
+    if (charset.isEmpty() || charset.compare("ASCII", Qt::CaseInsensitive) == 0)
+        return;
+
+    QString text;
+    try {
+        text = CodePage::decode(page, charset);
+    } catch (const std::runtime_error &) {
+        return; // a character set iconv does not know: the engine reads the page as it is
+    }
+
+    m_copyDir = std::make_unique<QTemporaryDir>();
+    const QString copyPath = m_copyDir->filePath(QStringLiteral("page.html"));
+    QFile copy(copyPath);
+    if (!m_copyDir->isValid() || !copy.open(QIODevice::WriteOnly))
+        throw WordError("Cannot write a UTF-8 copy of " + fileName.toStdString());
+    const QByteArray utf8 = "\xEF\xBB\xBF" + text.toUtf8();
+    if (copy.write(utf8) != utf8.size() || !copy.flush())
+        throw WordError("Cannot write a UTF-8 copy of " + fileName.toStdString());
+    m_readPath = copyPath;
+    m_convertedFrom = charset;
+}

@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Quillmaker developers
+#include "UnoCall.h"
+
+#include "UnoValues.h"
+
+#include <cppuhelper/exc_hlp.hxx>
+
+void rethrowAsWordError(const char *operation)
+{
+    const css::uno::Any caught = cppu::getCaughtException();
+    css::uno::Exception exception;
+    caught >>= exception;
+    const QString message = QString::fromUtf8(operation) + QStringLiteral(" failed: ") +
+                            toQString(caught.getValueTypeName()) + QStringLiteral(": ") +
+                            toQString(exception.Message);
+    throw WordError(message.toStdString());
+}

@@ -1,0 +1,176 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Quillmaker developers
+#include "UnoFieldUnlink.h"
+
+#include "UnoValues.h"
+
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/beans/XPropertyState.hpp>
+#include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/container/XNameAccess.hpp>
+#include <com/sun/star/graphic/GraphicProvider.hpp>
+#include <com/sun/star/graphic/XGraphic.hpp>
+#include <com/sun/star/lang/IllegalArgumentException.hpp>
+#include <com/sun/star/lang/XServiceInfo.hpp>
+#include <com/sun/star/text/XTextContent.hpp>
+#include <com/sun/star/text/XTextField.hpp>
+#include <com/sun/star/text/XTextFieldsSupplier.hpp>
+#include <com/sun/star/text/XTextGraphicObjectsSupplier.hpp>
+#include <com/sun/star/text/XTextRangeCompare.hpp>
+#include <com/sun/star/ucb/SimpleFileAccess.hpp>
+#include <vector>
+
+using namespace css;
+
+namespace {
+
+// Fields whose result is not part of the visible text.
+constexpr const char *NoResultFieldServices[] = {
+    "com.sun.star.text.TextField.Annotation",
+    "com.sun.star.text.TextField.Script",
+};
+
+// Tables inside frames inside tables...: far more than any imported page nests.
+constexpr int MaxNesting = 32;
+
+// Whether a range lies in the selection. A range inside a table cell or a frame lies in another text than
+// the selection; it counts by the anchor of its table or frame.
+class Selection
+{
+public:
+    explicit Selection(const uno::Reference<text::XTextCursor> &cursor)
+        : m_range(cursor.get()), m_compare(cursor->getText(), uno::UNO_QUERY_THROW)
+    {
+    }
+
+    bool contains(uno::Reference<text::XTextRange> range) const
+    {
+        for (int depth = 0; range.is() && depth < MaxNesting; ++depth) {
+            try {
+                return m_compare->compareRegionStarts(m_range, range) >= 0 &&
+                       m_compare->compareRegionEnds(range, m_range) >= 0;
+            } catch (const lang::IllegalArgumentException &) {
+                range = enclosingAnchor(range);
+            }
+        }
+        return false;
+    }
+
+private:
+    static uno::Reference<text::XTextRange> enclosingAnchor(const uno::Reference<text::XTextRange> &range)
+    {
+        const uno::Reference<beans::XPropertySet> properties(range, uno::UNO_QUERY);
+        if (!properties.is())
+            return {};
+        const uno::Reference<beans::XPropertySetInfo> info = properties->getPropertySetInfo();
+        for (const char *name : {"TextTable", "TextFrame"}) {
+            const rtl::OUString property = rtl::OUString::createFromAscii(name);
+            uno::Reference<text::XTextContent> container;
+            if (info->hasPropertyByName(property))
+                properties->getPropertyValue(property) >>= container;
+            if (container.is())
+                return container->getAnchor();
+        }
+        return {};
+    }
+
+    uno::Reference<text::XTextRange> m_range;
+    uno::Reference<text::XTextRangeCompare> m_compare;
+};
+
+bool hasNoVisibleResult(const uno::Reference<text::XTextField> &field)
+{
+    const uno::Reference<lang::XServiceInfo> info(field, uno::UNO_QUERY_THROW);
+    for (const char *service : NoResultFieldServices) {
+        if (info->supportsService(rtl::OUString::createFromAscii(service)))
+            return true;
+    }
+    return false;
+}
+
+void unlinkTextFields(const uno::Reference<lang::XComponent> &document, const Selection &selection)
+{
+    // Collect first: the document's field collection changes under the replacements.
+    std::vector<uno::Reference<text::XTextField>> fields;
+    const uno::Reference<container::XEnumeration> all =
+        uno::Reference<text::XTextFieldsSupplier>(document, uno::UNO_QUERY_THROW)
+            ->getTextFields()
+            ->createEnumeration();
+    while (all->hasMoreElements()) {
+        const uno::Reference<text::XTextField> field(all->nextElement(), uno::UNO_QUERY);
+        if (field.is() && selection.contains(field->getAnchor()))
+            fields.push_back(field);
+    }
+    for (const uno::Reference<text::XTextField> &field : fields) {
+        const uno::Reference<text::XTextRange> anchor = field->getAnchor();
+        const uno::Reference<text::XText> text = anchor->getText();
+        if (hasNoVisibleResult(field))
+            text->removeTextContent(field.get());
+        else
+            text->insertString(anchor, field->getPresentation(false), true);
+    }
+}
+
+// A linked image read anew from its file, with no link: the image the document then holds itself.
+uno::Reference<graphic::XGraphic> embeddedCopy(const uno::Reference<uno::XComponentContext> &context,
+                                               const rtl::OUString &fileUrl)
+{
+    try {
+        const uno::Reference<io::XInputStream> stream =
+            ucb::SimpleFileAccess::create(context)->openFileRead(fileUrl);
+        return graphic::GraphicProvider::create(context)->queryGraphic(
+            sequenceOf({property("InputStream", uno::Any(stream))}));
+    } catch (const uno::RuntimeException &) {
+        throw; // the engine failed or went away: not a matter of this one image
+    } catch (const uno::Exception &) {
+        return {}; // missing or unreadable file: the image stays as the page had it, a link
+    }
+}
+
+void unlinkImages(const uno::Reference<uno::XComponentContext> &context,
+                  const uno::Reference<lang::XComponent> &document, const Selection &selection)
+{
+    const uno::Reference<container::XNameAccess> images =
+        uno::Reference<text::XTextGraphicObjectsSupplier>(document, uno::UNO_QUERY_THROW)
+            ->getGraphicObjects();
+    const rtl::OUString hyperLink("HyperLinkURL");
+    for (const rtl::OUString &name : images->getElementNames()) {
+        const uno::Reference<text::XTextContent> image(images->getByName(name), uno::UNO_QUERY_THROW);
+        if (!selection.contains(image->getAnchor()))
+            continue;
+        const uno::Reference<beans::XPropertySet> properties(image, uno::UNO_QUERY_THROW);
+        rtl::OUString link;
+        properties->getPropertyValue(hyperLink) >>= link;
+        if (!link.isEmpty())
+            properties->setPropertyValue(hyperLink, uno::Any(rtl::OUString()));
+
+        uno::Reference<graphic::XGraphic> graphic;
+        properties->getPropertyValue("Graphic") >>= graphic;
+        const uno::Reference<beans::XPropertySet> descriptor(graphic, uno::UNO_QUERY);
+        rtl::OUString origin;
+        if (descriptor.is())
+            descriptor->getPropertyValue("OriginURL") >>= origin;
+        // Only local files: embedding must not make the engine fetch from the network.
+        if (!origin.startsWithIgnoreAsciiCase("file:"))
+            continue;
+        if (const uno::Reference<graphic::XGraphic> copy = embeddedCopy(context, origin); copy.is())
+            properties->setPropertyValue("Graphic", uno::Any(copy));
+    }
+}
+
+} // namespace
+
+namespace UnoFieldUnlink {
+
+void unlink(const uno::Reference<uno::XComponentContext> &engineContext,
+            const uno::Reference<lang::XComponent> &document,
+            const uno::Reference<text::XTextCursor> &selection)
+{
+    const Selection range(selection);
+    unlinkTextFields(document, range);
+    uno::Reference<beans::XPropertyState>(selection, uno::UNO_QUERY_THROW)
+        ->setPropertyToDefault("HyperLinkURL");
+    unlinkImages(engineContext, document, range);
+}
+
+} // namespace UnoFieldUnlink

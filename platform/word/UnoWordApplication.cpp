@@ -1,0 +1,177 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Quillmaker developers
+#include "UnoWordApplication.h"
+
+#include "EngineProcess.h"
+#include "HtmlInput.h"
+#include "UnoCall.h"
+#include "UnoFieldUnlink.h"
+#include "UnoValues.h"
+#include "UnoWordDocument.h"
+
+#include <QFileInfo>
+#include <com/sun/star/document/XDocumentInsertable.hpp>
+#include <com/sun/star/frame/Desktop.hpp>
+#include <com/sun/star/text/ControlCharacter.hpp>
+#include <com/sun/star/text/XTextDocument.hpp>
+#include <limits>
+
+using namespace css;
+
+namespace {
+
+// Named explicitly: the engine's own type detection turns down some real pages (a blank line before
+// <!DOCTYPE html> is enough) that this filter reads well.
+constexpr char HtmlImportFilter[] = "HTML (StarWriter)";
+constexpr char NewWriterDocument[] = "private:factory/swriter";
+// Word's WdUnits value for the whole story.
+constexpr int WdStory = 6;
+
+// Moves the cursor right by count characters, in the steps of at most 32767 the API takes.
+void goRight(const uno::Reference<text::XTextCursor> &cursor, int count, bool expand)
+{
+    while (count > 0) {
+        const auto step = static_cast<sal_Int16>(std::min(count, int(std::numeric_limits<sal_Int16>::max())));
+        if (!cursor->goRight(step, expand))
+            return; // reached the end of the text, as Word stops at the end of the story
+        count -= step;
+    }
+}
+
+} // namespace
+
+UnoWordApplication::UnoWordApplication(std::unique_ptr<UnoConnection> connection, EngineIdentity identity,
+                                       std::chrono::milliseconds quitGrace)
+    : m_connection(std::move(connection)), m_identity(std::move(identity)), m_quitGrace(quitGrace)
+{
+}
+
+UnoWordApplication::~UnoWordApplication() = default;
+
+const uno::Reference<uno::XComponentContext> &UnoWordApplication::engineContext() const
+{
+    if (!m_connection)
+        throw WordError("The office engine has quit");
+    return m_connection->engineContext();
+}
+
+const uno::Reference<text::XTextCursor> &UnoWordApplication::selection() const
+{
+    if (!m_selection.is())
+        throw WordError("No document has been added");
+    return m_selection;
+}
+
+void UnoWordApplication::setVisible(bool visible)
+{
+    // The engine runs headless; the setting decides whether the documents added later are created hidden.
+    m_visible = visible;
+}
+
+std::unique_ptr<WordDocument> UnoWordApplication::addDocument()
+{
+    const uno::Reference<uno::XComponentContext> &context = engineContext();
+    return unoCall("Documents.Add", [&] {
+        if (!m_desktop.is())
+            m_desktop = frame::Desktop::create(context);
+        const uno::Reference<lang::XComponent> component =
+            m_desktop->loadComponentFromURL(rtl::OUString::createFromAscii(NewWriterDocument), "_blank", 0,
+                                            sequenceOf({property("Hidden", uno::Any(!m_visible))}));
+        auto document = std::make_unique<UnoWordDocument>(component);
+        m_text = uno::Reference<text::XTextDocument>(component, uno::UNO_QUERY_THROW)->getText();
+        m_selection = m_text->createTextCursor();
+        m_document = component;
+        return document;
+    });
+}
+
+void UnoWordApplication::insertFile(const QString &fileName)
+{
+    const uno::Reference<text::XTextCursor> &cursor = selection();
+    if (!QFileInfo(fileName).isFile())
+        throw WordError("InsertFile failed: no such file: " + fileName.toStdString());
+    const HtmlInput input(fileName);
+    unoCall("InsertFile", [&] {
+        uno::Reference<document::XDocumentInsertable>(cursor, uno::UNO_QUERY_THROW)
+            ->insertDocumentFromURL(
+                toFileUrl(input.readPath()),
+                sequenceOf(
+                    {property("FilterName", uno::Any(rtl::OUString::createFromAscii(HtmlImportFilter))),
+                     property("DocumentBaseURL", uno::Any(toOUString(input.baseUrl())))}));
+        // The cursor now spans the inserted content; Word leaves the caret after it.
+        cursor->collapseToEnd();
+    });
+}
+
+void UnoWordApplication::wholeStory()
+{
+    selection();
+    unoCall("WholeStory", [&] {
+        m_selection = m_text->createTextCursor();
+        m_selection->gotoStart(false);
+        m_selection->gotoEnd(true);
+    });
+}
+
+void UnoWordApplication::unlinkFields()
+{
+    const uno::Reference<text::XTextCursor> &cursor = selection();
+    const uno::Reference<uno::XComponentContext> &context = engineContext();
+    unoCall("Fields.Unlink", [&] { UnoFieldUnlink::unlink(context, m_document, cursor); });
+}
+
+void UnoWordApplication::setRange(int start, int end)
+{
+    selection();
+    if (start < 0 || end < 0)
+        throw WordError("SetRange failed: negative position");
+    unoCall("SetRange", [&] {
+        m_selection = m_text->createTextCursor();
+        m_selection->gotoStart(false);
+        goRight(m_selection, start, false);
+        goRight(m_selection, end - start, true);
+    });
+}
+
+void UnoWordApplication::endKey(int unit)
+{
+    selection();
+    if (unit != WdStory)
+        throw WordError("EndKey failed: only the unit 6 (story) is supported");
+    unoCall("EndKey", [&] {
+        m_selection = m_text->createTextCursor();
+        m_selection->gotoEnd(false);
+    });
+}
+
+void UnoWordApplication::typeParagraph()
+{
+    const uno::Reference<text::XTextCursor> &cursor = selection();
+    unoCall("TypeParagraph", [&] {
+        // Like Word, a selection is replaced by the paragraph break; the caret ends after it.
+        cursor->getText()->insertControlCharacter(cursor.get(), text::ControlCharacter::PARAGRAPH_BREAK,
+                                                  true);
+        cursor->collapseToEnd();
+    });
+}
+
+void UnoWordApplication::quit()
+{
+    if (m_connection) {
+        try {
+            if (!m_desktop.is())
+                m_desktop = frame::Desktop::create(m_connection->engineContext());
+            m_desktop->terminate();
+        } catch (const uno::Exception &) {
+            // The engine ended before it answered, or had already ended: either way it is gone or
+            // going, and what counts is checked below.
+        }
+    }
+    m_selection.clear();
+    m_text.clear();
+    m_document.clear();
+    m_desktop.clear();
+    m_connection.reset();
+    if (!EngineProcess::endAll(m_identity, m_quitGrace))
+        throw WordError("Quit failed: the office engine's process could not be ended");
+}

@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Quillmaker developers
+#include "UnoWordDocument.h"
+
+#include "UnoCall.h"
+#include "UnoValues.h"
+
+#include <com/sun/star/frame/XStorable.hpp>
+#include <com/sun/star/util/CloseVetoException.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
+
+using namespace css;
+
+namespace {
+
+// The engine's export filter for Word 97-2003 (.doc, a compound file).
+constexpr char Word97ExportFilter[] = "MS Word 97";
+
+} // namespace
+
+UnoWordDocument::UnoWordDocument(uno::Reference<lang::XComponent> component)
+    : m_component(std::move(component))
+{
+}
+
+UnoWordDocument::~UnoWordDocument()
+{
+    try {
+        const uno::Reference<util::XCloseable> closeable(m_component, uno::UNO_QUERY);
+        if (closeable.is()) {
+            // true: if someone vetoes, the ownership of the document passes to that party.
+            closeable->close(true);
+            return;
+        }
+    } catch (const util::CloseVetoException &) {
+        return; // the vetoing party now owns the document and closes it
+    } catch (const uno::Exception &) {
+        // Fall back to dispose below.
+    }
+    try {
+        m_component->dispose();
+    } catch (const uno::Exception &) {
+        // The engine is gone (the bridge is disposed); so is the document.
+    }
+}
+
+void UnoWordDocument::saveAs(const QString &fileName)
+{
+    // storeToURL, not storeAsURL: the document stays untitled, so the engine keeps no lock file beside
+    // the output (it would stay there if the engine were killed before the document is closed).
+    const rtl::OUString url = toFileUrl(fileName);
+    unoCall("SaveAs", [&] {
+        const uno::Sequence<beans::PropertyValue> arguments =
+            sequenceOf({property("FilterName", uno::Any(rtl::OUString::createFromAscii(Word97ExportFilter))),
+                        property("Overwrite", uno::Any(true))});
+        uno::Reference<frame::XStorable>(m_component, uno::UNO_QUERY_THROW)->storeToURL(url, arguments);
+    });
+}

@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Quillmaker developers
+#pragma once
+
+#include "EngineIdentity.h"
+#include "WordEngine.h"
+
+#include <QString>
+#include <chrono>
+#include <memory>
+#include <mutex>
+
+class UnoConnection;
+
+// The private office engine reached over UNO: the engine of one identity, started on demand.
+class UnoWordEngine : public WordEngine
+{
+public:
+    struct Settings
+    {
+        QString program;                             // empty: the installed engine's soffice.bin
+        std::chrono::milliseconds startBound{30000}; // how long a started engine may take to answer
+        std::chrono::milliseconds pollInterval{25};  // between connection tries while it starts
+        std::chrono::milliseconds quitGrace{5000};   // how long quit() waits before it kills
+    };
+
+    explicit UnoWordEngine(EngineIdentity identity);
+    UnoWordEngine(EngineIdentity identity, Settings settings);
+
+    // One connection try to the running engine; if none answers, starts one (preparing a new profile on
+    // its first start) and connects to it. Safe to call from several threads; each result belongs to the
+    // calling thread.
+    std::unique_ptr<WordApplication> obtain() override;
+
+    const EngineIdentity &identity() const { return m_identity; }
+
+private:
+    std::unique_ptr<UnoConnection> start();
+
+    EngineIdentity m_identity;
+    Settings m_settings;
+    std::mutex m_startMutex;
+};
