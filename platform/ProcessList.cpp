@@ -68,10 +68,9 @@ QString asciiUpper(const QString &text)
     return upper;
 }
 
-bool nameMatches(const QByteArray &imageName, const QString &upperTarget)
+bool sameName(const QByteArray &name, const QString &upperTarget)
 {
-    const QString name = asciiUpper(QFile::decodeName(imageName));
-    return name == upperTarget || name.mid(name.lastIndexOf(u'/') + 1) == upperTarget;
+    return asciiUpper(QFile::decodeName(name)) == upperTarget;
 }
 
 // State letter from /proc/<pid>/stat, "pid (comm) S ..."; comm may itself hold ")" and blanks.
@@ -90,6 +89,24 @@ QByteArrayList arguments(const QByteArray &cmdline)
     if (!args.isEmpty() && args.last().isEmpty())
         args.removeLast();
     return args;
+}
+
+// Whether the process whose /proc folder is dir has the image name; files are read only as needed.
+bool imageMatches(const QByteArray &dir, const QString &upperTarget)
+{
+    QByteArray comm = readFile(dir + "comm").value_or(QByteArray());
+    if (comm.endsWith('\n'))
+        comm.chop(1);
+    if (!comm.isEmpty() && sameName(comm, upperTarget))
+        return true;
+    if (const std::optional<QByteArray> exe = readLink(dir + "exe"))
+        return sameName(baseName(*exe), upperTarget) || sameName(*exe, upperTarget);
+    // comm may be cut; argv[0] then stands in, but only when it agrees with comm.
+    if (comm.size() != CommLength)
+        return false;
+    const QByteArrayList args = arguments(readFile(dir + "cmdline").value_or(QByteArray()));
+    return !args.isEmpty() && baseName(args.first()).startsWith(comm) &&
+           sameName(baseName(args.first()), upperTarget);
 }
 
 QList<pid_t> processIds(const QByteArray &procRoot)
@@ -136,22 +153,14 @@ QList<pid_t> ProcessList::find(const QString &imageName,
         const std::optional<QByteArray> stat = readFile(dir + "stat");
         if (!stat || !isLiving(*stat))
             continue;
-        QByteArray comm = readFile(dir + "comm").value_or(QByteArray());
-        if (comm.endsWith('\n'))
-            comm.chop(1);
-        const std::optional<QByteArray> exe = readLink(dir + "exe");
-        const QByteArrayList args = arguments(readFile(dir + "cmdline").value_or(QByteArray()));
-
-        bool matches = (!comm.isEmpty() && nameMatches(comm, target)) || (exe && nameMatches(*exe, target));
-        if (!matches && !exe && comm.size() == CommLength && !args.isEmpty()) {
-            const QByteArray argv0 = baseName(args.first());
-            matches = argv0.startsWith(comm) && nameMatches(argv0, target);
+        if (!imageMatches(dir, target))
+            continue;
+        if (commandLineMarker) {
+            const QByteArrayList args = arguments(readFile(dir + "cmdline").value_or(QByteArray()));
+            if (std::none_of(args.cbegin(), args.cend(),
+                             [&](const QByteArray &arg) { return arg.contains(marker); }))
+                continue;
         }
-        if (!matches)
-            continue;
-        if (commandLineMarker && std::none_of(args.cbegin(), args.cend(),
-                                              [&](const QByteArray &arg) { return arg.contains(marker); }))
-            continue;
         found.append(pid);
     }
     return found;

@@ -8,11 +8,11 @@
 #include <optional>
 #include <sys/types.h>
 
-// The running processes, walked through /proc. A process's image names are its "comm" and the path
-// of its executable; when the executable cannot be read and comm is cut at 15 characters, the base
-// name of argv[0] stands in if it begins with that comm. A target name T matches an image name
-// when the file-name part (after the last "/") or the whole name equals T, ASCII letters compared
-// without case. Zombies (and dead entries) are skipped: they run nothing and cannot be ended.
+// The running processes, walked through /proc. A process has the target image name T when its comm
+// equals T, or when the path of its executable, or that path's file-name part, equals T; ASCII letters
+// compare without case. comm is cut at 15 characters: when the executable cannot be read (a process
+// of another user), the file-name part of argv[0] stands in if it begins with that comm. Zombies
+// (and dead entries) are skipped: they run nothing and cannot be ended.
 class ProcessList
 {
 public:

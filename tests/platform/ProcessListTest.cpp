@@ -47,6 +47,7 @@ const FakeProcess FakeProcesses[] = {
     {105, "bash", 'S', "/usr/bin/bash (deleted)", {"bash", "qm-engine-a"}},
     {106, "zombie-only", 'Z', "", {}},
     {107, "äpfel", 'S', "", {"äpfel"}},
+    {109, "kworker/0:1", 'I', "", {}},
 };
 
 class FakeProcTest : public ::testing::Test
@@ -122,6 +123,7 @@ const FindCase FindCases[] = {
     {"DeletedExecutableKeepsItsName", "bash", std::nullopt, {105}},
     {"ZombieSkipped", "zombie-only", std::nullopt, {}},
     {"NonAsciiLettersCompareExactly", "Äpfel", std::nullopt, {}},
+    {"CommIsNotSplitIntoPathParts", "0:1", std::nullopt, {}},
     {"NothingMatched", "WINWORD.EXE", std::nullopt, {}},
     {"EmptyNameMatchesNothing", "", std::nullopt, {}},
     {"MarkerSelectsOwnEngine", "soffice.bin", QStringLiteral("/tmp/qm-engine-a"), {1000}},
