@@ -23,9 +23,7 @@ ConfigItem<QString> readText(const IniFile &ini, QLatin1String key, const QStrin
 ConfigItem<bool> readCheckBox(const IniFile &ini, QLatin1String key)
 {
     const std::optional<QString> value = ini.value(ConfigKeys::Section, key);
-    return {
-        ConfigValueFormat::isTicked(value ? std::optional(IniFile::cutToReadLimit(*value)) : std::nullopt),
-        value.has_value()};
+    return {ConfigValueFormat::isTicked(value), value.has_value()};
 }
 
 } // namespace

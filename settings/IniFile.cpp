@@ -153,11 +153,11 @@ Location locate(const QByteArray &bytes, const QList<Line> &lines, const QString
     return where;
 }
 
-QByteArray readBytes(const QString &path, bool &exists)
+// The file's bytes; none when it does not exist.
+QByteArray readBytes(const QString &path)
 {
     QFile file(path);
-    exists = file.exists();
-    if (!exists)
+    if (!file.exists())
         return {};
     if (!file.open(QIODevice::ReadOnly))
         throw IniError::readFailed(path);
@@ -181,8 +181,7 @@ bool IniFile::exists() const
 
 std::optional<QString> IniFile::value(const QString &section, const QString &key) const
 {
-    bool exists = false;
-    const QByteArray bytes = readBytes(m_path, exists);
+    const QByteArray bytes = readBytes(m_path);
     const QList<Line> lines = splitLines(bytes);
     const Location where = locate(bytes, lines, section, key);
     if (where.keyLine < 0)
@@ -207,8 +206,7 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
 
     QByteArray bytes;
     try {
-        bool exists = false;
-        bytes = readBytes(m_path, exists);
+        bytes = readBytes(m_path);
     } catch (const IniError &) {
         throw IniError::writeFailed(m_path);
     }
