@@ -9,7 +9,6 @@
 #include "UnoWordApplication.h"
 
 #include <QDir>
-#include <csignal>
 #include <thread>
 
 namespace {
@@ -72,7 +71,7 @@ std::unique_ptr<UnoConnection> UnoWordEngine::start()
                 throw WordError("The office engine ended before it answered");
             pid = EngineProcess::startDetached(m_settings.program, arguments, m_identity.profileDir());
         } else if (std::chrono::steady_clock::now() >= deadline) {
-            ::kill(pid, SIGKILL);
+            EngineProcess::endAll(m_identity, std::chrono::milliseconds(0));
             throw WordError("The office engine did not answer in time");
         }
         std::this_thread::sleep_for(m_settings.pollInterval);

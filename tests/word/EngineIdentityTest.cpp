@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Quillmaker developers
+#include "EngineIdentity.h"
+
+#include "QtPrinters.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray cmdline(std::initializer_list<QByteArray> arguments)
+{
+    QByteArray result;
+    for (const QByteArray &argument : arguments)
+        result += argument + '\0';
+    return result;
+}
+
+TEST(EngineIdentityTest, ProgramFoldersNeverShareAnEngine)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("one")) &&
+                QDir(root.path()).mkpath(QStringLiteral("two")));
+    const EngineIdentity one = EngineIdentity::forProgramFolder(root.filePath(QStringLiteral("one")));
+    const EngineIdentity two = EngineIdentity::forProgramFolder(root.filePath(QStringLiteral("two")));
+    EXPECT_NE(one.pipeName(), two.pipeName());
+    EXPECT_NE(one.profileDir(), two.profileDir());
+    EXPECT_NE(one.commandLineMarker(), two.commandLineMarker());
+}
+
+TEST(EngineIdentityTest, TheSameFolderReachedThroughALinkHasTheSameEngine)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("program")));
+    ASSERT_TRUE(QFile::link(root.filePath(QStringLiteral("program")), root.filePath(QStringLiteral("link"))));
+    const EngineIdentity direct = EngineIdentity::forProgramFolder(root.filePath(QStringLiteral("program")));
+    const EngineIdentity linked = EngineIdentity::forProgramFolder(root.filePath(QStringLiteral("link")));
+    EXPECT_EQ(direct.pipeName(), linked.pipeName());
+    EXPECT_EQ(direct.profileDir(), linked.profileDir());
+}
+
+TEST(EngineIdentityTest, TheDerivedIdentityNamesTheUserAndLiesInTheUsersCache)
+{
+    const EngineIdentity identity = EngineIdentity::forProgramFolder(QDir::currentPath());
+    EXPECT_TRUE(identity.pipeName().startsWith(QStringLiteral("quillmaker-%1-").arg(getuid())));
+    EXPECT_TRUE(identity.profileDir().contains(QStringLiteral("/quillmaker/engine-")));
+}
+
+TEST(EngineIdentityTest, TheMarkerIsTheProfileArgumentAsAFileUrl)
+{
+    const EngineIdentity identity(QStringLiteral("pipe"), QStringLiteral("/tmp/a folder/引擎"));
+    EXPECT_EQ(identity.profileUrl(), QByteArray("file:///tmp/a%20folder/%E5%BC%95%E6%93%8E"));
+    EXPECT_EQ(identity.commandLineMarker(), "-env:UserInstallation=" + identity.profileUrl());
+}
+
+TEST(EngineIdentityTest, ACommandLineMatchesOnlyWithTheWholeMarkerAsOneArgument)
+{
+    const EngineIdentity identity(QStringLiteral("pipe"), QStringLiteral("/tmp/profile"));
+    const QByteArray marker = identity.commandLineMarker();
+    EXPECT_TRUE(identity.matchesCommandLine(
+        cmdline({"/usr/lib/libreoffice/program/soffice.bin", "--headless", marker})));
+    EXPECT_FALSE(identity.matchesCommandLine(cmdline({"soffice.bin", marker + "2"})));
+    EXPECT_FALSE(identity.matchesCommandLine(cmdline({"soffice.bin", "-env:UserInstallation=file:///tmp"})));
+    EXPECT_FALSE(identity.matchesCommandLine(cmdline({"soffice.bin", "--headless"})));
+    EXPECT_FALSE(identity.matchesCommandLine(QByteArray()));
+}
+
+} // namespace

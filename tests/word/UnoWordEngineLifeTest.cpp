@@ -1,0 +1,172 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Quillmaker developers
+// Starting, reaching, losing and ending the real engine.
+#include "EngineProcess.h"
+#include "EngineProfile.h"
+#include "EngineSandbox.h"
+#include "QtPrinters.h"
+#include "UnoWordEngine.h"
+#include "WordError.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <chrono>
+#include <csignal>
+#include <future>
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// Far beyond any answer of a live engine: only a hang reaches it.
+constexpr auto HangBound = 60s;
+
+TEST(UnoWordEngineLifeTest, TheFirstStartPreparesTheProfileAndQuitLeavesNoProcess)
+{
+    EngineSandbox sandbox;
+    UnoWordEngine engine(sandbox.identity());
+    EXPECT_FALSE(EngineProfile::isPrepared(sandbox.identity().profileDir()));
+
+    std::unique_ptr<WordApplication> app = engine.obtain();
+    EXPECT_TRUE(EngineProfile::isPrepared(sandbox.identity().profileDir()));
+    EXPECT_EQ(EngineProcess::find(sandbox.identity()).size(), 1);
+
+    std::unique_ptr<WordDocument> document = app->addDocument();
+    app->insertFile(htmlFixture(QStringLiteral("page-body.html"))); // unsaved changes do not hold it up
+    app->quit();
+    EXPECT_TRUE(EngineProcess::find(sandbox.identity()).isEmpty());
+    EXPECT_THROW(app->addDocument(), WordError);
+}
+
+TEST(UnoWordEngineLifeTest, ObtainReachesTheRunningEngineInsteadOfStartingAnother)
+{
+    EngineSandbox sandbox;
+    UnoWordEngine engine(sandbox.identity());
+    // The start-up probe of a run obtains the engine and drops it without quitting it.
+    engine.obtain().reset();
+    const QList<pid_t> started = EngineProcess::find(sandbox.identity());
+    ASSERT_EQ(started.size(), 1);
+
+    std::unique_ptr<WordApplication> app = engine.obtain();
+    EXPECT_EQ(EngineProcess::find(sandbox.identity()), started);
+    std::unique_ptr<WordDocument> document = app->addDocument();
+    app->insertFile(htmlFixture(QStringLiteral("page-body.html")));
+    document->saveAs(sandbox.outputPath(QStringLiteral("running.doc")));
+    EXPECT_TRUE(catdocText(sandbox.outputPath(QStringLiteral("running.doc")))
+                    .contains(QStringLiteral("Page body text.")));
+    app->quit();
+}
+
+TEST(UnoWordEngineLifeTest, ACallPendingWhenTheEngineIsKilledFails)
+{
+    EngineSandbox sandbox;
+    UnoWordEngine engine(sandbox.identity());
+    std::unique_ptr<WordApplication> app = engine.obtain();
+    std::unique_ptr<WordDocument> document = app->addDocument();
+    const QList<pid_t> pids = EngineProcess::find(sandbox.identity());
+    ASSERT_EQ(pids.size(), 1);
+
+    // A stopped engine cannot answer, so the call is certainly pending when the kill comes.
+    ASSERT_EQ(::kill(pids.first(), SIGSTOP), 0);
+    std::future<void> pending = std::async(
+        std::launch::async, [&] { app->insertFile(htmlFixture(QStringLiteral("links-and-fields.html"))); });
+    EXPECT_EQ(pending.wait_for(300ms), std::future_status::timeout);
+    ASSERT_EQ(::kill(pids.first(), SIGKILL), 0);
+    ASSERT_EQ(pending.wait_for(HangBound), std::future_status::ready);
+    EXPECT_THROW(pending.get(), WordError);
+
+    // Later calls fail as well, and quit, finding nothing left to end, succeeds.
+    EXPECT_THROW(app->wholeStory(), WordError);
+    EXPECT_THROW(document->saveAs(sandbox.outputPath(QStringLiteral("never.doc"))), WordError);
+    EXPECT_NO_THROW(app->quit());
+    EXPECT_TRUE(EngineProcess::find(sandbox.identity()).isEmpty());
+}
+
+TEST(UnoWordEngineLifeTest, TwoEnginesWithTheirOwnIdentitiesRunSideBySide)
+{
+    EngineSandbox first;
+    EngineSandbox second;
+    UnoWordEngine firstEngine(first.identity());
+    UnoWordEngine secondEngine(second.identity());
+
+    // Each on a thread of its own, as conversion workers use them.
+    auto convert = [](UnoWordEngine &engine, const EngineSandbox &sandbox) {
+        std::unique_ptr<WordApplication> app = engine.obtain();
+        std::unique_ptr<WordDocument> document = app->addDocument();
+        app->insertFile(htmlFixture(QStringLiteral("page-body.html")));
+        document->saveAs(sandbox.outputPath(QStringLiteral("side.doc")));
+        return app;
+    };
+    auto firstRun = std::async(std::launch::async, convert, std::ref(firstEngine), std::cref(first));
+    auto secondRun = std::async(std::launch::async, convert, std::ref(secondEngine), std::cref(second));
+    std::unique_ptr<WordApplication> firstApp = firstRun.get();
+    std::unique_ptr<WordApplication> secondApp = secondRun.get();
+
+    const QList<pid_t> firstPids = EngineProcess::find(first.identity());
+    const QList<pid_t> secondPids = EngineProcess::find(second.identity());
+    ASSERT_EQ(firstPids.size(), 1);
+    ASSERT_EQ(secondPids.size(), 1);
+    EXPECT_NE(firstPids, secondPids);
+    EXPECT_TRUE(
+        catdocText(first.outputPath(QStringLiteral("side.doc"))).contains(QStringLiteral("Page body text.")));
+    EXPECT_TRUE(catdocText(second.outputPath(QStringLiteral("side.doc")))
+                    .contains(QStringLiteral("Page body text.")));
+
+    firstApp->quit();
+    EXPECT_TRUE(EngineProcess::find(first.identity()).isEmpty());
+    EXPECT_EQ(EngineProcess::find(second.identity()), secondPids);
+    secondApp->quit();
+}
+
+// A stand-in engine program that keeps the engine's arguments but never opens the pipe.
+QString silentProgram(const QTemporaryDir &dir)
+{
+    const QString path = dir.filePath(QStringLiteral("silent-engine"));
+    QFile script(path);
+    script.open(QIODevice::WriteOnly);
+    script.write("#!/bin/sh\nwhile :; do sleep 0.1; done\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+struct StartFailure
+{
+    const char *name;
+    QString (*program)(const QTemporaryDir &dir);
+};
+
+void PrintTo(const StartFailure &row, std::ostream *os)
+{
+    *os << row.name;
+}
+
+class UnoWordEngineStartTest : public ::testing::TestWithParam<StartFailure>
+{
+};
+
+TEST_P(UnoWordEngineStartTest, ObtainThrowsWordErrorAndLeavesNoProcess)
+{
+    QTemporaryDir dir;
+    EngineSandbox sandbox;
+    UnoWordEngine::Settings settings;
+    settings.program = GetParam().program(dir);
+    settings.startBound = 1s;
+    UnoWordEngine engine(sandbox.identity(), settings);
+    EXPECT_THROW(engine.obtain(), WordError);
+    EXPECT_TRUE(EngineProcess::find(sandbox.identity()).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, UnoWordEngineStartTest,
+    ::testing::Values(StartFailure{"MissingProgram",
+                                   [](const QTemporaryDir &dir) {
+                                       return dir.filePath(QStringLiteral("no-such-engine"));
+                                   }},
+                      StartFailure{"ProgramThatEndsAtOnce",
+                                   [](const QTemporaryDir &) { return QStringLiteral("/bin/false"); }},
+                      StartFailure{"ProgramThatNeverAnswers", silentProgram}),
+    [](const ::testing::TestParamInfo<StartFailure> &row) { return std::string(row.param.name); });
+
+} // namespace
