@@ -1,0 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Quillmaker developers
+#include "BrowserUserAgent.h"
+
+QString GetBrowserUserAgent()
+{
+    return QString();
+}

@@ -1,0 +1,193 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Quillmaker developers
+#include "HttpClient.h"
+
+#include <curl/curl.h>
+#include <mutex>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Matches the redirect limit the program has always had.
+constexpr long MaxRedirects = 15;
+// How often a running transfer comes back to check its stall bound and call the idle handler.
+constexpr int PollIntervalMs = 50;
+
+void initCurlOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct SlistFree
+{
+    void operator()(curl_slist *list) const { curl_slist_free_all(list); }
+};
+
+} // namespace
+
+struct HttpClient::Transfer
+{
+    HttpClient *client = nullptr;
+    CURL *easy = nullptr;
+    QByteArray body;
+    qint64 bodyCount = 0;
+    bool bodyBegun = false;
+    bool connected = false;
+    Clock::time_point lastActivity = Clock::now();
+
+    static size_t onBody(char *data, size_t size, size_t count, void *user)
+    {
+        auto *self = static_cast<Transfer *>(user);
+        const size_t length = size * count;
+        self->lastActivity = Clock::now();
+        if (!self->bodyBegun) {
+            self->bodyBegun = true;
+            curl_off_t announced = -1;
+            curl_easy_getinfo(self->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+            if (self->client->m_workBegin)
+                self->client->m_workBegin(announced > 0 ? announced : 0);
+        }
+        self->body.append(data, static_cast<qsizetype>(length));
+        self->bodyCount += static_cast<qint64>(length);
+        if (self->client->m_work)
+            self->client->m_work(self->bodyCount);
+        return length;
+    }
+
+    static size_t onHeader(char *, size_t size, size_t count, void *user)
+    {
+        static_cast<Transfer *>(user)->lastActivity = Clock::now();
+        return size * count;
+    }
+
+    // Runs once a connection stands, before each request goes out: the stall bound starts here.
+    static int onConnected(void *user, char *, char *, int, int)
+    {
+        auto *self = static_cast<Transfer *>(user);
+        self->connected = true;
+        self->lastActivity = Clock::now();
+        return CURL_PREREQFUNC_OK;
+    }
+};
+
+HttpClient::HttpClient()
+{
+    initCurlOnce();
+    m_easy = curl_easy_init();
+    m_multi = curl_multi_init();
+}
+
+HttpClient::~HttpClient()
+{
+    curl_multi_cleanup(static_cast<CURLM *>(m_multi));
+    curl_easy_cleanup(static_cast<CURL *>(m_easy));
+}
+
+void HttpClient::setWorkHandlers(WorkBegin begin, Work work)
+{
+    m_workBegin = std::move(begin);
+    m_work = std::move(work);
+}
+
+HttpResult HttpClient::get(const QString &url)
+{
+    HttpResult result;
+    auto *easy = static_cast<CURL *>(m_easy);
+    auto *multi = static_cast<CURLM *>(m_multi);
+    if (url.isEmpty() || !easy || !multi) {
+        result.error = QStringLiteral("no address");
+        return result;
+    }
+
+    Transfer transfer;
+    transfer.client = this;
+    transfer.easy = easy;
+
+    std::unique_ptr<curl_slist, SlistFree> headers;
+    auto addHeader = [&headers](const QByteArray &line) {
+        headers.reset(curl_slist_append(headers.release(), line.constData()));
+    };
+    if (!m_accept.isEmpty())
+        addHeader("Accept: " + m_accept.toUtf8());
+    if (m_userAgent.isEmpty())
+        addHeader("User-Agent:"); // a header with no value tells curl to send none
+
+    char errorText[CURL_ERROR_SIZE] = {};
+    const QByteArray address = url.toUtf8();
+    const QByteArray userAgent = m_userAgent.toUtf8();
+    const QByteArray referer = m_referer.toUtf8();
+
+    curl_easy_reset(easy);
+    curl_easy_setopt(easy, CURLOPT_URL, address.constData());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_PROXY, ""); // no proxy, whatever the environment says
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_FAILONERROR, 1L);
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, m_followRedirects ? 1L : 0L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, MaxRedirects);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_connectTimeout.count()));
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers.get());
+    if (!m_userAgent.isEmpty())
+        curl_easy_setopt(easy, CURLOPT_USERAGENT, userAgent.constData());
+    if (!m_referer.isEmpty())
+        curl_easy_setopt(easy, CURLOPT_REFERER, referer.constData());
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
+    curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &Transfer::onConnected);
+    curl_easy_setopt(easy, CURLOPT_PREREQDATA, &transfer);
+
+    curl_multi_add_handle(multi, easy);
+    bool stalled = false;
+    int running = 1;
+    while (curl_multi_perform(multi, &running) == CURLM_OK && running > 0) {
+        if (m_idle)
+            m_idle();
+        if (m_readTimeout.count() > 0 && transfer.connected &&
+            Clock::now() - transfer.lastActivity > m_readTimeout) {
+            stalled = true;
+            break;
+        }
+        curl_multi_poll(multi, nullptr, 0, PollIntervalMs, nullptr);
+    }
+    CURLcode code = stalled ? CURLE_OPERATION_TIMEDOUT : CURLE_ABORTED_BY_CALLBACK;
+    int pending = 0;
+    while (CURLMsg *message = curl_multi_info_read(multi, &pending)) {
+        if (message->msg == CURLMSG_DONE && !stalled)
+            code = message->data.result;
+    }
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &result.status);
+    // Removing an unfinished transfer aborts it and drops its connection.
+    curl_multi_remove_handle(multi, easy);
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, nullptr);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, nullptr);
+
+    if (code == CURLE_OK && result.status < 400) {
+        result.completed = true;
+        result.body = std::move(transfer.body);
+        return result;
+    }
+    if (result.status > 0 && result.status < 400)
+        result.partialBody = std::move(transfer.body);
+    if (stalled)
+        result.error = QStringLiteral("no data for %1 ms").arg(m_readTimeout.count());
+    else
+        result.error = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(code));
+    return result;
+}
+
+HttpResult HttpClient::get(const QString &url, int attempts)
+{
+    HttpResult result;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        result = get(url);
+        if (result.completed)
+            break;
+    }
+    return result;
+}
