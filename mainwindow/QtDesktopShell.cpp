@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Quillmaker developers
+#include "QtDesktopShell.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+void QtDesktopShell::openUrl(const QUrl &url)
+{
+    QDesktopServices::openUrl(url);
+}
+
+void QtDesktopShell::showBalloon(QSystemTrayIcon &tray, const QString &title, const QString &text,
+                                 QSystemTrayIcon::MessageIcon icon, int msecs)
+{
+    tray.showMessage(title, text, icon, msecs);
+}

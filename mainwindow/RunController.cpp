@@ -1,0 +1,215 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Quillmaker developers
+#include "RunController.h"
+
+#include "CodePage.h"
+#include "ConverFile.h"
+#include "FileListModel.h"
+#include "RunView.h"
+#include "WordEngine.h"
+#include "WordError.h"
+#include "WriteAdSnippet.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+const QString ConvertingStatus = QStringLiteral("正在转换...");
+const QString SucceededStatus = QStringLiteral("转换成功！");
+const QString FailedStatus = QStringLiteral("转换失败！");
+
+// CTime from the timeout text: a decimal integer with an optional sign, nothing else.
+int timeoutSeconds(const QString &text)
+{
+    static const QRegularExpression decimal(QStringLiteral("^[+-]?[0-9]+$"));
+    bool ok = false;
+    const int value = decimal.match(text).hasMatch() ? text.toInt(&ok, 10) : 0;
+    if (!ok)
+        throw std::invalid_argument(
+            QStringLiteral("'%1' is not a valid integer value").arg(text).toStdString());
+    return value;
+}
+
+} // namespace
+
+RunController::RunController(FileListModel &model, WordEngine &engine, RunView &view, const QString &appDir,
+                             QObject *parent)
+    : QObject(parent), m_model(model), m_engine(engine), m_view(view), m_appDir(appDir)
+{
+}
+
+RunController::~RunController() = default;
+
+bool RunController::start()
+{
+    try {
+        const RunInputs inputs = m_view.runInputs();
+        if (m_model.rowCount() == 0) {
+            m_view.ShowTip(QStringLiteral("请导入需要转换的文档！"));
+            return false;
+        }
+        // A folder text of blanks only would make every document land beside the program.
+        if (inputs.outputFolder.trimmed().isEmpty()) {
+            m_view.ShowTip(QStringLiteral("请设置文件输出路径！"));
+            return false;
+        }
+        if (inputs.addAds) {
+            if (inputs.adsText.isEmpty()) {
+                m_view.ShowTip(QStringLiteral("请添加广告内容！"));
+                return false;
+            }
+            if (!inputs.adsAtHead && !inputs.adsAtTail) {
+                m_view.ShowTip(QStringLiteral("请选择广告的插入位置！"));
+                return false;
+            }
+        }
+
+        // The probe's connection is dropped, without quit, once the first worker is under way.
+        std::unique_ptr<WordApplication> probe;
+        try {
+            probe = m_engine.obtain();
+        } catch (const WordError &) {
+            m_view.showPlainMessage(QStringLiteral("打开WORD句柄失败，本程序需要安装Word才可以运行！"));
+            return false;
+        }
+
+        if (!inputs.adsText.isEmpty())
+            WriteAdSnippet(m_appDir, inputs.adsText, CodePage::systemCodeSet());
+        StartConversion(inputs);
+        return true;
+    } catch (const AdSnippetError &e) {
+        m_view.showError(e.message());
+        return false;
+    } catch (const std::exception &e) {
+        m_view.showError(QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+void RunController::StartConversion(const RunInputs &inputs)
+{
+    const int n = std::min(1, m_model.rowCount());
+    CTime = timeoutSeconds(inputs.timeoutText);
+    ThrStop = false;
+    ThrFindex = 0;
+
+    ThrMsg.FAddAds = inputs.addAds;
+    ThrMsg.FAdsStr = inputs.adsText;
+    ThrMsg.FAdsIn = inputs.adsAtHead ? 1 : 0;
+    ThrMsg.FAdsTn = inputs.adsAtTail ? 1 : 0;
+    ThrMsg.FSavePath = inputs.outputFolder.trimmed();
+    ThrMsg.FDelFile = inputs.deleteSource;
+    ThrMsg.SSPath = m_appDir;
+
+    m_view.setRunControlsActive(true);
+    SuccessCount = 0;
+    FailCount = 0;
+    m_outputsOfRun.clear();
+
+    ThrObj = QList<QPointer<ConverFile>>(n);
+    ThrList = std::make_unique<QList<ConverFile *>>();
+    for (int slot = 0; slot < n; ++slot) {
+        startRow(slot);
+        RTime = 0;
+        m_view.setStatusText(progressText());
+    }
+    m_view.setWatchdogActive(true);
+}
+
+void RunController::startRow(int slot)
+{
+    if (m_view.followCurrentRow())
+        m_view.FocusListRow(ThrFindex);
+    m_model.setStatus(ThrFindex, ConvertingStatus);
+
+    const FileListRow &row = m_model.row(ThrFindex);
+    ThrMsg.FName = row.name;
+    ThrMsg.FPath = row.path;
+    ThrMsg.FSize = row.size;
+    ThrMsg.Findex = ThrFindex;
+    ++ThrFindex;
+
+    auto *worker = new ConverFile(ThrMsg, m_engine, *this);
+    connect(
+        worker, &QThread::finished, this, [this, worker] { ThreadTerminated(worker); }, Qt::QueuedConnection);
+    m_workerRows.insert(worker, ThrMsg.Findex);
+    ThrObj[slot] = worker;
+    ThrList->append(worker);
+    worker->start();
+}
+
+void RunController::ThreadTerminated(ConverFile *Sender)
+{
+    const int row = m_workerRows.take(Sender);
+    try {
+        const qsizetype p = ThrList->indexOf(Sender);
+        RTime = 0;
+        if (p >= 0) {
+            ThrList->removeAt(p);
+            if (!ThrStop && ThrFindex < m_model.rowCount())
+                startRow(int(p));
+        }
+    } catch (...) {
+        // Whatever failed above, the run must still be able to end below.
+    }
+
+    m_view.setStatusText(progressText());
+    if (ThrList->isEmpty()) {
+        ThrList.reset();
+        m_view.setRunControlsActive(false);
+        m_view.setWatchdogActive(false);
+        m_view.setStatusText(QStringLiteral("已结束！"));
+    }
+    emit rowFinished(row);
+    if (!ThrList)
+        emit runFinished();
+}
+
+void RunController::stop()
+{
+    ThrStop = true;
+    if (ThrList) {
+        for (ConverFile *worker : std::as_const(*ThrList))
+            worker->Terminate();
+    }
+    m_view.setStatusText(QStringLiteral("手动停止，正在等待线程结束！"));
+}
+
+QString RunController::progressText() const
+{
+    return QStringLiteral("正在转换文档，成功:%1    失败:%2").arg(SuccessCount).arg(FailCount);
+}
+
+void RunController::setRowStatus(int row, const QString &text)
+{
+    m_model.setStatus(row, text);
+}
+
+void RunController::jobSucceeded(int row)
+{
+    m_model.setStatus(row, SucceededStatus);
+    ++SuccessCount;
+}
+
+void RunController::jobFailed(int row)
+{
+    m_model.setStatus(row, FailedStatus);
+    ++FailCount;
+}
+
+QString RunController::claimOutputPath(const QString &path)
+{
+    // A later job of the same run with the same base name gets "name (2).doc", "name (3).doc", ...
+    // A document from before the run is still replaced.
+    const QString suffix = QStringLiteral(".doc");
+    const bool hasSuffix = path.endsWith(suffix);
+    const QString stem = hasSuffix ? path.chopped(suffix.size()) : path;
+    QString candidate = path;
+    for (int n = 2; m_outputsOfRun.contains(QDir::cleanPath(candidate)); ++n)
+        candidate = stem + QStringLiteral(" (%1)").arg(n) + (hasSuffix ? suffix : QString());
+    m_outputsOfRun.insert(QDir::cleanPath(candidate));
+    return candidate;
+}

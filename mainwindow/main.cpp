@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Quillmaker developers
+#include "EngineIdentity.h"
+#include "FormEnvironment.h"
+#include "QtDesktopShell.h"
+#include "QtDialogs.h"
+#include "TForm1.h"
+#include "UnoWordEngine.h"
+
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quillmaker"));
+    // The window hides to the tray; a message box closing while it is hidden must not end the program.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    const QString appDir = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    UnoWordEngine engine(EngineIdentity::forProgramFolder(appDir));
+    QtDialogs dialogs;
+    QtDesktopShell shell;
+    FormEnvironment environment;
+    environment.engine = &engine;
+    environment.dialogs = &dialogs;
+    environment.shell = &shell;
+    environment.appDir = appDir;
+    environment.appVersion = [] { return QStringLiteral("0.0.0.0"); };
+    environment.browserUserAgent = [] { return QString(); };
+
+    TForm1 form(environment);
+    form.show();
+    const int exitCode = QApplication::exec();
+    // Exiting during a run ends the program at once: the worker may sit inside an engine call or
+    // wait for this thread, so nothing is torn down behind it.
+    if (form.runController().isRunning()) {
+        std::fflush(nullptr);
+        std::_Exit(exitCode);
+    }
+    return exitCode;
+}

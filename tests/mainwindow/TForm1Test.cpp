@@ -1,0 +1,473 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Quillmaker developers
+#include "TForm1.h"
+
+#include "BuildSettings.h"
+#include "FakeWordEngine.h"
+#include "QtPrinters.h"
+#include "RecordingDialogs.h"
+#include "RecordingShell.h"
+#include "RunWaiting.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+namespace {
+
+const QString DesignCaption = QStringLiteral("Quillmaker文档批量转换工具");
+const QString BalloonText = QStringLiteral("Quillmaker文档转换工具已经最小化到系统托盘啦！");
+
+class TForm1Test : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        env.engine = &engine;
+        env.dialogs = &dialogs;
+        env.shell = &shell;
+        env.appDir = m_dir.path() + QStringLiteral("/");
+        env.appVersion = [this] { return version; };
+        env.browserUserAgent = [] { return QString(); };
+    }
+
+    TForm1 &form()
+    {
+        if (!m_form)
+            m_form = std::make_unique<TForm1>(env);
+        return *m_form;
+    }
+
+    template <typename T> T *child(const char *name)
+    {
+        T *widget = form().findChild<T *>(QString::fromLatin1(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+
+    QString file(const QString &name, qint64 bytes = 10)
+    {
+        const QString path = m_dir.path() + QLatin1Char('/') + name;
+        QDir().mkpath(path.section(QLatin1Char('/'), 0, -2));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(bytes, 'x'));
+        return path;
+    }
+
+    QStringList names() const
+    {
+        QStringList texts;
+        for (int i = 0; i < m_form->fileList().rowCount(); ++i)
+            texts << m_form->fileList().row(i).name;
+        return texts;
+    }
+
+    QString caption() { return child<QGroupBox>("grp1")->title(); }
+
+    void selectRows(std::initializer_list<int> rows)
+    {
+        auto *lv1 = child<QTableView>("lv1");
+        lv1->clearSelection();
+        for (int row : rows)
+            lv1->selectionModel()->select(form().fileList().index(row, 0),
+                                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+
+    QTemporaryDir m_dir;
+    FakeWordEngine engine;
+    RecordingDialogs dialogs;
+    RecordingShell shell;
+    FormEnvironment env;
+    QString version = QStringLiteral("1.2.0.5");
+    std::unique_ptr<TForm1> m_form;
+};
+
+struct ControlCase
+{
+    const char *name;
+    const char *parent;
+    QRect geometry;
+    const char *text;
+};
+
+class LayoutTest : public TForm1Test, public ::testing::WithParamInterface<ControlCase>
+{
+};
+
+TEST_P(LayoutTest, ControlSitsWhereTheLayoutPutsIt)
+{
+    const ControlCase &c = GetParam();
+    QWidget *widget = child<QWidget>(c.name);
+    ASSERT_NE(widget, nullptr);
+    EXPECT_EQ(widget->parentWidget()->objectName(), QString::fromLatin1(c.parent));
+    EXPECT_EQ(widget->geometry(), c.geometry);
+    const char *textProperty = qobject_cast<QGroupBox *>(widget) ? "title" : "text";
+    EXPECT_EQ(widget->property(textProperty).toString(), QString::fromUtf8(c.text));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Controls, LayoutTest,
+    ::testing::Values(ControlCase{"grp1", "TForm1", QRect(2, 1, 720, 297), "文件列表"},
+                      ControlCase{"grp2", "TForm1", QRect(2, 297, 487, 128), "广告内容"},
+                      ControlCase{"grp3", "TForm1", QRect(490, 297, 232, 128), "参数设置"},
+                      ControlCase{"chk1", "grp2", QRect(415, 76, 65, 17), "首        部"},
+                      ControlCase{"lbl2", "grp3", QRect(6, 19, 132, 13), "转换成功文档保存路径："},
+                      ControlCase{"lbl3", "grp3", QRect(139, 19, 24, 14), "设置"},
+                      ControlCase{"edt2", "grp3", QRect(80, 64, 49, 21), "180"},
+                      ControlCase{"chk3", "grp3", QRect(6, 87, 155, 17), "转换成功后删除HTML文件"},
+                      ControlCase{"lbl5", "grp3", QRect(6, 109, 72, 13), "软件使用教程"},
+                      ControlCase{"btn1", "TForm1", QRect(23, 434, 115, 39), "添加文件(&F)"},
+                      ControlCase{"btn3", "TForm1", QRect(304, 434, 115, 39), "开始转换(&R)"},
+                      ControlCase{"btn5", "TForm1", QRect(587, 434, 115, 39), "退出程序(&Q)"},
+                      ControlCase{"pnl1", "TForm1", QRect(417, 482, 224, 20), "  "}),
+    [](const ::testing::TestParamInfo<ControlCase> &row) { return std::string(row.param.name); });
+
+TEST_F(TForm1Test, WindowHasFixedSizeNoMaximiseAndStartStates)
+{
+    EXPECT_EQ(form().minimumSize(), QSize(725, 503));
+    EXPECT_EQ(form().maximumSize(), QSize(725, 503));
+    EXPECT_FALSE(form().windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(form().windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_EQ(form().font().pixelSize(), 11);
+
+    EXPECT_FALSE(child<QPushButton>("btn4")->isEnabled());
+    EXPECT_FALSE(child<QPlainTextEdit>("mmo1")->isEnabled());
+    EXPECT_FALSE(child<QCheckBox>("chk1")->isEnabled());
+    EXPECT_FALSE(child<QCheckBox>("chk2")->isEnabled());
+    EXPECT_FALSE(child<QCheckBox>("chk4")->isChecked());
+    EXPECT_FALSE(child<QCheckBox>("CheckBox1")->isChecked());
+    EXPECT_TRUE(child<QCheckBox>("chk3")->isChecked());
+    EXPECT_TRUE(child<QPlainTextEdit>("mmo1")->toPlainText().isEmpty());
+    EXPECT_EQ(child<QLineEdit>("edt1")->toolTip(), QStringLiteral("按回车键可保存当前信息！"));
+    EXPECT_TRUE(
+        child<QPlainTextEdit>("mmo1")->toolTip().startsWith(QStringLiteral("按回车键可保存当前信息！\n")));
+    EXPECT_FALSE(child<QTimer>("tmr1")->isActive());
+    EXPECT_EQ(child<QTimer>("tmr1")->interval(), 1000);
+    EXPECT_EQ(child<QStatusBar>("stat1")->geometry(), QRect(0, 480, 725, 23));
+    EXPECT_EQ(child<QLabel>("stat1Panel0")->text(),
+              QStringLiteral("提示：本程序需要安装office XP或更高版本才可运行！"));
+    EXPECT_EQ(child<QLabel>("stat1Panel0")->width(), 410);
+    EXPECT_EQ(child<QLabel>("stat1Panel1")->width(), 240);
+    EXPECT_EQ(child<QAction>("N1")->text(), QStringLiteral("清空列表"));
+    EXPECT_EQ(child<QAction>("N2")->text(), QStringLiteral("删除选择"));
+    EXPECT_EQ(child<QAction>("N3")->text(), QStringLiteral("显示界面"));
+    EXPECT_EQ(child<QAction>("N4")->text(), QStringLiteral("结束程序"));
+}
+
+TEST_F(TForm1Test, ListIsAReadOnlyMultiSelectReportWithFiveColumns)
+{
+    auto *lv1 = child<QTableView>("lv1");
+    EXPECT_EQ(lv1->geometry(), QRect(4, 16, 713, 276));
+    EXPECT_TRUE(lv1->showGrid());
+    EXPECT_EQ(lv1->selectionBehavior(), QAbstractItemView::SelectRows);
+    EXPECT_EQ(lv1->selectionMode(), QAbstractItemView::ExtendedSelection);
+    EXPECT_EQ(lv1->editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_EQ(lv1->contextMenuPolicy(), Qt::CustomContextMenu);
+    const QList<int> widths = {65, 185, 255, 85, 95};
+    const QStringList titles = {"序    号", "文件名称", "路    径", "文件大小(K)", "转换状态"};
+    for (int column = 0; column < 5; ++column) {
+        EXPECT_EQ(lv1->columnWidth(column), widths[column]);
+        EXPECT_EQ(lv1->model()->headerData(column, Qt::Horizontal).toString(), titles[column]);
+    }
+}
+
+TEST_F(TForm1Test, TabOrderFollowsTheLayout)
+{
+    const QStringList expected = {"lv1",  "mmo1",      "chk1", "chk2", "chk4", "edt1", "chk3",
+                                  "edt2", "CheckBox1", "btn1", "btn2", "btn3", "btn4", "btn5"};
+    QWidget *start = child<QWidget>("lv1");
+    QStringList order;
+    QWidget *widget = start;
+    do {
+        if (expected.contains(widget->objectName()) && !order.contains(widget->objectName()))
+            order << widget->objectName();
+        widget = widget->nextInFocusChain();
+    } while (widget != start);
+    EXPECT_EQ(order, expected);
+}
+
+struct VersionCase
+{
+    const char *name;
+    const char *version;
+    const char *suffix;
+};
+
+class CaptionTest : public TForm1Test, public ::testing::WithParamInterface<VersionCase>
+{
+};
+
+TEST_P(CaptionTest, CaptionGetsTwoBlanksAndThreeCharactersOfTheVersion)
+{
+    version = QString::fromLatin1(GetParam().version);
+    EXPECT_EQ(form().windowTitle(), DesignCaption + QString::fromLatin1(GetParam().suffix));
+    EXPECT_EQ(form().appVersion(), version);
+    EXPECT_EQ(form().appDir(), m_dir.path() + QStringLiteral("/"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, CaptionTest,
+                         ::testing::Values(VersionCase{"Ordinary", "1.2.0.5", "  1.2"},
+                                           VersionCase{"TwoDigitMajor", "10.2.0.0", "  10."},
+                                           VersionCase{"Fallback", "0.0.0.0", "  0.0"},
+                                           VersionCase{"ShorterThanThree", "7", "  7"}),
+                         [](const ::testing::TestParamInfo<VersionCase> &row) {
+                             return std::string(row.param.name);
+                         });
+
+TEST_F(TForm1Test, EveryCloseRequestHidesToTheTrayWithTheBalloon)
+{
+    form().show();
+    form().close();
+    EXPECT_FALSE(form().isVisible());
+
+    form().N3Click();
+    EXPECT_TRUE(form().isVisible());
+    QCloseEvent altF4;
+    QApplication::sendEvent(&form(), &altF4);
+    EXPECT_FALSE(altF4.isAccepted());
+    EXPECT_FALSE(form().isVisible());
+
+    form().TrayIcon1DblClick();
+    EXPECT_TRUE(form().isVisible());
+    form().setWindowState(Qt::WindowMinimized);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(form().isVisible());
+    EXPECT_FALSE(form().windowState() & Qt::WindowMinimized);
+
+    ASSERT_EQ(shell.balloons.size(), 3);
+    for (const RecordingShell::Balloon &balloon : shell.balloons) {
+        EXPECT_EQ(balloon.title, QStringLiteral("提示"));
+        EXPECT_EQ(balloon.text, BalloonText);
+        EXPECT_EQ(balloon.icon, QSystemTrayIcon::Information);
+        EXPECT_EQ(balloon.msecs, 10000);
+    }
+    EXPECT_FALSE(form().FormCloseQuery());
+}
+
+class ExitTest : public TForm1Test, public ::testing::WithParamInterface<const char *>
+{
+};
+
+TEST_P(ExitTest, EndsTheEventLoopWithoutTheCloseQuestion)
+{
+    form().show();
+    QTimer::singleShot(0, &form(), [this] {
+        if (QString::fromLatin1(GetParam()) == QLatin1String("btn5"))
+            child<QPushButton>("btn5")->click();
+        else
+            child<QAction>("N4")->trigger();
+    });
+    // Only a bound against a broken exit; a working one returns at once with 0.
+    QTimer::singleShot(std::chrono::seconds(30), [] { QCoreApplication::exit(99); });
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_THAT(shell.balloons, IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, ExitTest, ::testing::Values("btn5", "N4"),
+                         [](const ::testing::TestParamInfo<const char *> &row) {
+                             return std::string(row.param);
+                         });
+
+TEST_F(TForm1Test, LinksOpenTheirBuildAddressesOnlyWhenSet)
+{
+    form().lbl5Click();
+    form().pnl1Click();
+    QList<QUrl> expected;
+    for (const char *address : {BuildSettings::TutorialPage, BuildSettings::PublisherUrl}) {
+        if (*address)
+            expected << QUrl(QString::fromUtf8(address));
+    }
+    EXPECT_EQ(shell.urls, expected);
+}
+
+TEST_F(TForm1Test, AddFilesReplacesTheListAndCancelKeepsIt)
+{
+    const QString a = file(QStringLiteral("a.html"), 1536);
+    const QString b = file(QStringLiteral("b.txt"), 5);
+    dialogs.nextFiles = {a, QString(), b};
+    form().btn1Click();
+    EXPECT_THAT(names(), ElementsAre("a.html", "b.txt"));
+    EXPECT_EQ(form().fileList().row(0).size, QStringLiteral("1.54"));
+    EXPECT_EQ(form().fileList().row(1).size, QStringLiteral("0.01"));
+    EXPECT_THAT(dialogs.fileFilters, ElementsAre("HTML文档(*.html);;全部文档(*)"));
+
+    dialogs.nextFiles = {b};
+    form().btn1Click();
+    EXPECT_THAT(names(), ElementsAre("b.txt"));
+    EXPECT_EQ(form().fileList().row(0).caption, QStringLiteral("1"));
+
+    dialogs.nextFiles.clear();
+    form().btn1Click();
+    EXPECT_THAT(names(), ElementsAre("b.txt"));
+}
+
+TEST_F(TForm1Test, AddFolderReplacesTheListWithTheScannedTree)
+{
+    file(QStringLiteral("tree/one.html"));
+    file(QStringLiteral("tree/skip.txt"));
+    dialogs.nextFiles = {file(QStringLiteral("old.html"))};
+    form().btn1Click();
+
+    dialogs.nextDirectory = m_dir.path() + QStringLiteral("/tree");
+    form().btn2Click();
+    EXPECT_THAT(names(), ElementsAre("one"));
+    EXPECT_EQ(form().fileList().row(0).path, m_dir.path() + QStringLiteral("/tree/one.html"));
+    EXPECT_THAT(dialogs.folderTitles, ElementsAre("选择文件夹"));
+
+    dialogs.nextDirectory.clear();
+    form().btn2Click();
+    EXPECT_THAT(names(), ElementsAre("one"));
+}
+
+TEST_F(TForm1Test, FolderPickerAddsTheTrailingSeparatorExceptAtTheRoot)
+{
+    QString folder = QStringLiteral("unchanged");
+    dialogs.nextDirectory = QStringLiteral("/");
+    EXPECT_TRUE(form().BrowseForFolder(&form(), QStringLiteral("t"), QString(), folder));
+    EXPECT_EQ(folder, QStringLiteral("/"));
+    dialogs.nextDirectory = QStringLiteral("/data");
+    EXPECT_TRUE(form().BrowseForFolder(&form(), QStringLiteral("t"), QString(), folder));
+    EXPECT_EQ(folder, QStringLiteral("/data/"));
+    dialogs.nextDirectory.clear();
+    EXPECT_FALSE(form().BrowseForFolder(&form(), QStringLiteral("t"), QString(), folder));
+    EXPECT_TRUE(folder.isEmpty());
+}
+
+TEST_F(TForm1Test, DeleteSelectionRemovesOnlyTheTopSelectedRow)
+{
+    dialogs.nextFiles = {file(QStringLiteral("a.html")), file(QStringLiteral("b.html")),
+                         file(QStringLiteral("c.html")), file(QStringLiteral("d.html"))};
+    form().btn1Click();
+    selectRows({3, 1, 2});
+    form().N2Click();
+    EXPECT_THAT(names(), ElementsAre("a.html", "c.html", "d.html"));
+    EXPECT_EQ(form().fileList().row(1).caption, QStringLiteral("3"));
+
+    child<QTableView>("lv1")->clearSelection();
+    form().N2Click();
+    EXPECT_EQ(form().fileList().rowCount(), 3);
+}
+
+TEST_F(TForm1Test, CaptionCountsRowsOnItemChangesOnly)
+{
+    EXPECT_EQ(caption(), QStringLiteral("文件列表"));
+    dialogs.nextFiles = {file(QStringLiteral("a.html")), file(QStringLiteral("b.html")),
+                         file(QStringLiteral("c.html"))};
+    form().btn1Click();
+    EXPECT_EQ(caption(), QStringLiteral("文件列表(3)"));
+
+    selectRows({0});
+    form().N2Click();
+    EXPECT_EQ(form().fileList().rowCount(), 2);
+    EXPECT_EQ(caption(), QStringLiteral("文件列表(3)"));
+    selectRows({1});
+    EXPECT_EQ(caption(), QStringLiteral("文件列表(2)"));
+
+    form().N1Click();
+    EXPECT_EQ(form().fileList().rowCount(), 0);
+    EXPECT_EQ(caption(), QStringLiteral("文件列表(2)"));
+
+    // A folder without HTML files leaves the list empty and the caption as it was.
+    file(QStringLiteral("plain/readme.txt"));
+    dialogs.nextDirectory = m_dir.path() + QStringLiteral("/plain");
+    form().btn2Click();
+    EXPECT_EQ(form().fileList().rowCount(), 0);
+    EXPECT_EQ(caption(), QStringLiteral("文件列表(2)"));
+}
+
+TEST_F(TForm1Test, RunTakesControlsAwayAndGivesThemBack)
+{
+    dialogs.nextFiles = {file(QStringLiteral("a.html")), file(QStringLiteral("b.html")),
+                         m_dir.path() + QStringLiteral("/gone.html")};
+    form().btn1Click();
+    child<QLineEdit>("edt1")->setText(m_dir.path() + QStringLiteral("/"));
+    child<QCheckBox>("chk3")->setChecked(false);
+    child<QCheckBox>("CheckBox1")->setChecked(true);
+    engine.failAt(QStringLiteral("insertFile"), 2);
+    auto *lv1 = child<QTableView>("lv1");
+
+    child<QPushButton>("btn3")->click();
+    ASSERT_TRUE(form().runController().isRunning());
+    for (const char *name : {"btn1", "btn2", "btn3"})
+        EXPECT_FALSE(child<QPushButton>(name)->isEnabled()) << name;
+    EXPECT_TRUE(child<QPushButton>("btn4")->isEnabled());
+    EXPECT_TRUE(child<QTimer>("tmr1")->isActive());
+    EXPECT_EQ(lv1->selectionMode(), QAbstractItemView::SingleSelection);
+    EXPECT_EQ(lv1->contextMenuPolicy(), Qt::NoContextMenu);
+    EXPECT_EQ(lv1->currentIndex().row(), 0);
+    EXPECT_EQ(child<QLabel>("stat1Panel0")->text(), QStringLiteral("正在转换文档，成功:0    失败:0"));
+    ASSERT_TRUE(waitForRunEnd(form().runController()));
+
+    EXPECT_EQ(lv1->currentIndex().row(), 2);
+    EXPECT_EQ(form().fileList().row(0).status, QStringLiteral("转换成功！"));
+    EXPECT_EQ(form().fileList().row(1).status, QStringLiteral("转换失败！"));
+    EXPECT_EQ(form().fileList().row(2).status, QStringLiteral("文件不存在"));
+    for (const char *name : {"btn1", "btn2", "btn3"})
+        EXPECT_TRUE(child<QPushButton>(name)->isEnabled()) << name;
+    EXPECT_FALSE(child<QPushButton>("btn4")->isEnabled());
+    EXPECT_FALSE(child<QTimer>("tmr1")->isActive());
+    EXPECT_EQ(lv1->selectionMode(), QAbstractItemView::ExtendedSelection);
+    EXPECT_EQ(lv1->contextMenuPolicy(), Qt::CustomContextMenu);
+    EXPECT_EQ(child<QLabel>("stat1Panel0")->text(), QStringLiteral("已结束！"));
+    EXPECT_THAT(dialogs.boxes, IsEmpty());
+}
+
+TEST_F(TForm1Test, StopButtonShowsTheWaitText)
+{
+    dialogs.nextFiles = {file(QStringLiteral("a.html")), file(QStringLiteral("b.html"))};
+    form().btn1Click();
+    child<QLineEdit>("edt1")->setText(m_dir.path() + QStringLiteral("/"));
+    child<QCheckBox>("chk3")->setChecked(false);
+
+    child<QPushButton>("btn3")->click();
+    child<QPushButton>("btn4")->click();
+    EXPECT_EQ(child<QLabel>("stat1Panel0")->text(), QStringLiteral("手动停止，正在等待线程结束！"));
+    ASSERT_TRUE(waitForRunEnd(form().runController()));
+    EXPECT_EQ(form().fileList().row(1).status, QStringLiteral("--"));
+    EXPECT_EQ(child<QLabel>("stat1Panel0")->text(), QStringLiteral("已结束！"));
+}
+
+TEST_F(TForm1Test, StartMessagesUseTheirBoxes)
+{
+    child<QPushButton>("btn3")->click();
+    dialogs.nextFiles = {file(QStringLiteral("a.html"))};
+    form().btn1Click();
+    child<QLineEdit>("edt1")->setText(m_dir.path() + QStringLiteral("/"));
+    engine.failObtain();
+    child<QPushButton>("btn3")->click();
+    child<QLineEdit>("edt2")->setText(QString());
+    engine.failObtain(false);
+    child<QPushButton>("btn3")->click();
+
+    ASSERT_EQ(dialogs.boxes.size(), 3);
+    EXPECT_EQ(dialogs.boxes[0].kind, QStringLiteral("information"));
+    EXPECT_EQ(dialogs.boxes[0].title, QStringLiteral("提示"));
+    EXPECT_EQ(dialogs.boxes[0].text, QStringLiteral("请导入需要转换的文档！"));
+    EXPECT_EQ(dialogs.boxes[1].kind, QStringLiteral("plain"));
+    EXPECT_EQ(dialogs.boxes[1].text, QStringLiteral("打开WORD句柄失败，本程序需要安装Word才可以运行！"));
+    EXPECT_EQ(dialogs.boxes[2].kind, QStringLiteral("error"));
+    EXPECT_EQ(dialogs.boxes[2].text, QStringLiteral("'' is not a valid integer value"));
+    EXPECT_FALSE(form().runController().isRunning());
+}
+
+} // namespace
