@@ -6,11 +6,12 @@
 #include "JobReporter.h"
 #include "WordEngine.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <exception>
+#include <mutex>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -173,20 +174,30 @@ QString ConverFile::claimOutputPath(const QString &path)
 
 void ConverFile::Synchronize(const std::function<void()> &action)
 {
-    std::exception_ptr failure;
-    const bool ran = QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [&action, &failure] {
-            // Nothing may escape into the main thread's event loop; the worker rethrows it instead.
-            try {
-                action();
-            } catch (...) {
-                failure = std::current_exception();
-            }
-        },
-        Qt::BlockingQueuedConnection);
+    {
+        const std::lock_guard lock(m_handoff);
+        m_pending = &action;
+        m_pendingFailure = nullptr;
+    }
+    // This object lives on the main thread, so the call runs there while this thread waits for it.
+    const bool ran = QMetaObject::invokeMethod(this, "runPending", Qt::BlockingQueuedConnection);
+    const std::lock_guard lock(m_handoff);
+    m_pending = nullptr;
     if (!ran)
         throw std::runtime_error("no main thread to report to");
-    if (failure)
-        std::rethrow_exception(failure);
+    if (m_pendingFailure)
+        std::rethrow_exception(std::exchange(m_pendingFailure, nullptr));
+}
+
+void ConverFile::runPending()
+{
+    // The blocking call already orders the two threads, but through futexes inside Qt that the thread
+    // sanitizer cannot see; taking the hand-off lock states the same order in a form it checks.
+    const std::lock_guard lock(m_handoff);
+    // Nothing may escape into the main thread's event loop; the worker rethrows it instead.
+    try {
+        (*m_pending)();
+    } catch (...) {
+        m_pendingFailure = std::current_exception();
+    }
 }

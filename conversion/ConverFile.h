@@ -7,7 +7,9 @@
 #include <QThread>
 #include <atomic>
 #include <chrono>
+#include <exception>
 #include <functional>
+#include <mutex>
 
 class JobReporter;
 class WordApplication;
@@ -16,6 +18,7 @@ class WordEngine;
 
 // Converts one HTML file into one .doc through the office engine on a thread of its own, and reports
 // the outcome through the reporter on the main thread (each report blocks the worker until it has run).
+// Create it on the main thread: the object itself carries the reports there.
 // The creator connects QThread::finished (delivered on the main thread) to its termination handler
 // before start(); the handler runs after every body, also one that ended by an escaped failure, and the
 // object deletes itself after the handler. Never wait() for a running worker on the main thread: its
@@ -54,10 +57,16 @@ private:
     QString claimOutputPath(const QString &path);
     // Runs the action on the main thread and waits until it has run; what it throws is rethrown here.
     void Synchronize(const std::function<void()> &action);
+    // Called on the main thread by Synchronize: runs the pending action.
+    Q_INVOKABLE void runPending();
 
     const CvType Cvs;
     WordEngine &m_engine;
     JobReporter &m_reporter;
     std::atomic_bool m_terminated{false};
     Pause m_pause;
+    // The action Synchronize hands to the main thread, and what it threw.
+    std::mutex m_handoff;
+    const std::function<void()> *m_pending = nullptr;
+    std::exception_ptr m_pendingFailure;
 };
