@@ -23,12 +23,9 @@
 #include <vector>
 
 using ::testing::ElementsAre;
-using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 
 namespace {
-
-const QString kRowStatusFailure = QStringLiteral("转换失败！");
 
 bool onMainThread()
 {
