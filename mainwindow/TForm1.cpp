@@ -78,8 +78,11 @@ TForm1::TForm1(const FormEnvironment &environment, QWidget *parent)
 
     ui->edt2->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), ui->edt2));
-    ui->pnl1->setText(QString::fromUtf8(BuildSettings::PublisherName) + QStringLiteral("  ") +
-                      QString::fromUtf8(BuildSettings::PublisherUrl));
+    // Without a publisher there is nothing to show, not even the underlined blanks between the two.
+    const QString publisherName = QString::fromUtf8(BuildSettings::PublisherName);
+    const QString publisherUrl = QString::fromUtf8(BuildSettings::PublisherUrl);
+    if (!publisherName.isEmpty() || !publisherUrl.isEmpty())
+        ui->pnl1->setText(publisherName + QStringLiteral("  ") + publisherUrl);
 
     tmr1 = new QTimer(this);
     tmr1->setObjectName(QStringLiteral("tmr1"));

@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ControlCase{"btn1", "TForm1", QRect(23, 434, 115, 39), "添加文件(&F)"},
                       ControlCase{"btn3", "TForm1", QRect(304, 434, 115, 39), "开始转换(&R)"},
                       ControlCase{"btn5", "TForm1", QRect(587, 434, 115, 39), "退出程序(&Q)"},
-                      ControlCase{"pnl1", "TForm1", QRect(417, 482, 224, 20), "  "}),
+                      ControlCase{"lbl1", "grp2", QRect(415, 54, 60, 13), "插入位置："}),
     [](const ::testing::TestParamInfo<ControlCase> &row) { return std::string(row.param.name); });
 
 TEST_F(TForm1Test, WindowHasFixedSizeNoMaximiseAndStartStates)
@@ -287,6 +287,21 @@ INSTANTIATE_TEST_SUITE_P(Commands, ExitTest, ::testing::Values("btn5", "N4"),
                          [](const ::testing::TestParamInfo<const char *> &row) {
                              return std::string(row.param);
                          });
+
+TEST_F(TForm1Test, PublisherPanelLiesOverTheSecondStatusPanel)
+{
+    auto *pnl1 = child<QLabel>("pnl1");
+    EXPECT_EQ(pnl1->geometry(), QRect(417, 482, 224, 20));
+    EXPECT_EQ(pnl1->parentWidget(), &form());
+    EXPECT_EQ(pnl1->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_TRUE(pnl1->font().underline());
+    const QString name = QString::fromUtf8(BuildSettings::PublisherName);
+    const QString url = QString::fromUtf8(BuildSettings::PublisherUrl);
+    EXPECT_EQ(pnl1->text(), name.isEmpty() && url.isEmpty() ? QString() : name + QStringLiteral("  ") + url);
+    // Stacked above the status bar, so clicks reach it.
+    const QObjectList siblings = form().children();
+    EXPECT_GT(siblings.indexOf(pnl1), siblings.indexOf(child<QStatusBar>("stat1")));
+}
 
 TEST_F(TForm1Test, LinksOpenTheirBuildAddressesOnlyWhenSet)
 {

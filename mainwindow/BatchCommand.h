@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Quillmaker developers
+#pragma once
+
+#include "FileListModel.h"
+#include "RunView.h"
+
+#include <QStringList>
+
+class QTextStream;
+class WordEngine;
+
+// quillmaker-batch: the run controller and the conversion worker without a window. The list is
+// filled from the command line, the run's texts go to the output streams.
+class BatchCommand : public RunView
+{
+public:
+    // appDir is the program folder (with its trailing "/"), where ADSCode.html is written.
+    BatchCommand(WordEngine &engine, const QString &appDir, QTextStream &out, QTextStream &err);
+
+    // Runs the command for the arguments after the program name and returns the exit code:
+    // 0 every file converted, 1 a file not converted or the run could not start, 2 wrong arguments.
+    int run(const QStringList &arguments);
+
+    RunInputs runInputs() const override { return m_inputs; }
+    bool followCurrentRow() const override { return false; }
+    void setRunControlsActive(bool) override {}
+    void setWatchdogActive(bool) override {}
+    void setStatusText(const QString &) override {}
+    void FocusListRow(int) override {}
+    void ShowTip(const QString &Msg) override;
+    void showPlainMessage(const QString &text) override;
+    void showError(const QString &text) override;
+
+private:
+    WordEngine &m_engine;
+    const QString m_appDir;
+    QTextStream &m_out;
+    QTextStream &m_err;
+    FileListModel m_fileList;
+    RunInputs m_inputs;
+};

@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Quillmaker developers
+#include "BatchCommand.h"
+#include "EngineIdentity.h"
+#include "UnoWordEngine.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QString appDir = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    UnoWordEngine engine(EngineIdentity::forProgramFolder(appDir));
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    out.setEncoding(QStringConverter::System);
+    err.setEncoding(QStringConverter::System);
+    BatchCommand command(engine, appDir, out, err);
+    return command.run(QCoreApplication::arguments().mid(1));
+}
