@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quillmaker developers
+#include "AppVersion.h"
+#include "BrowserUserAgent.h"
 #include "EngineIdentity.h"
 #include "FormEnvironment.h"
 #include "QtDesktopShell.h"
@@ -27,8 +29,8 @@ int main(int argc, char **argv)
     environment.dialogs = &dialogs;
     environment.shell = &shell;
     environment.appDir = appDir;
-    environment.appVersion = [] { return QStringLiteral("0.0.0.0"); };
-    environment.browserUserAgent = [] { return QString(); };
+    environment.appVersion = GetAppVersion;
+    environment.browserUserAgent = GetBrowserUserAgent;
 
     TForm1 form(environment);
     form.show();
