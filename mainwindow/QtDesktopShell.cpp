@@ -10,6 +10,11 @@ void QtDesktopShell::openUrl(const QUrl &url)
     QDesktopServices::openUrl(url);
 }
 
+bool QtDesktopShell::trayAvailable() const
+{
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
 void QtDesktopShell::showBalloon(QSystemTrayIcon &tray, const QString &title, const QString &text,
                                  QSystemTrayIcon::MessageIcon icon, int msecs)
 {

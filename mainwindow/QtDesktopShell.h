@@ -9,6 +9,7 @@ class QtDesktopShell : public DesktopShell
 {
 public:
     void openUrl(const QUrl &url) override;
+    bool trayAvailable() const override;
     void showBalloon(QSystemTrayIcon &tray, const QString &title, const QString &text,
                      QSystemTrayIcon::MessageIcon icon, int msecs) override;
 };

@@ -306,6 +306,12 @@ void TForm1::openLink(const char *address)
 
 bool TForm1::FormCloseQuery()
 {
+    // A desktop without a notification area could never give a hidden window back: it is
+    // minimised there instead, and the program still goes on.
+    if (!m_env.shell->trayAvailable()) {
+        showMinimized();
+        return false;
+    }
     hide();
     m_env.shell->showBalloon(*TrayIcon1, BalloonTitle, BalloonText, QSystemTrayIcon::Information,
                              BalloonMsecs);
@@ -320,7 +326,8 @@ void TForm1::closeEvent(QCloseEvent *event)
 void TForm1::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized)) {
+    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized) &&
+        m_env.shell->trayAvailable()) {
         // Minimising is a close request, which hides the window to the tray.
         setWindowState(windowState() & ~Qt::WindowMinimized);
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);

@@ -7,7 +7,8 @@
 #include <QList>
 #include <QUrl>
 
-// Records the links opened and the balloons shown instead of handing them to the desktop.
+// Records the links opened and the balloons shown instead of handing them to the desktop; the
+// notification area is there unless a test takes it away.
 class RecordingShell : public DesktopShell
 {
 public:
@@ -21,8 +22,10 @@ public:
 
     QList<QUrl> urls;
     QList<Balloon> balloons;
+    bool tray = true;
 
     void openUrl(const QUrl &url) override { urls << url; }
+    bool trayAvailable() const override { return tray; }
     void showBalloon(QSystemTrayIcon &, const QString &title, const QString &text,
                      QSystemTrayIcon::MessageIcon icon, int msecs) override
     {

@@ -264,6 +264,21 @@ TEST_F(TForm1Test, EveryCloseRequestHidesToTheTrayWithTheBalloon)
     EXPECT_FALSE(form().FormCloseQuery());
 }
 
+TEST_F(TForm1Test, WithoutANotificationAreaCloseMinimisesAndTheProgramGoesOn)
+{
+    shell.tray = false;
+    form().show();
+    form().close();
+    EXPECT_TRUE(form().isVisible());
+    EXPECT_TRUE(form().isMinimized());
+    form().showNormal();
+    form().setWindowState(Qt::WindowMinimized);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(form().isVisible());
+    EXPECT_TRUE(form().isMinimized());
+    EXPECT_THAT(shell.balloons, IsEmpty());
+}
+
 class ExitTest : public TForm1Test, public ::testing::WithParamInterface<const char *>
 {
 };
