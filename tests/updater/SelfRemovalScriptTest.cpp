@@ -1,0 +1,183 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Quillmaker developers
+#include "SelfRemovalScript.h"
+
+#include "QtPrinters.h"
+#include "UpdateRun.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString Updater = QStringLiteral("/opt/quill maker/Update");
+const QString UpdaterDir = QStringLiteral("/opt/quill maker/");
+
+QString scriptWithStart(const QString &startLine)
+{
+    return QStringLiteral("n=0\n"
+                          "rm -f -- '/opt/quill maker/Update'\n"
+                          "while [ -e '/opt/quill maker/Update' ] && [ \"$n\" -lt 600 ]; do\n"
+                          "  sleep 0.1\n"
+                          "  n=$((n + 1))\n"
+                          "  rm -f -- '/opt/quill maker/Update'\n"
+                          "done\n") +
+           startLine + QStringLiteral("rm -f -- .delme.sh\n");
+}
+
+struct ScriptCase
+{
+    const char *name;
+    QString programName;
+    // The line that starts the program; empty when it is left out.
+    QString startLine;
+};
+
+class SelfRemovalScriptTextTest : public ::testing::TestWithParam<ScriptCase>
+{
+};
+
+TEST_P(SelfRemovalScriptTextTest, IsExactly)
+{
+    EXPECT_EQ(SelfRemovalScript::text(Updater, UpdaterDir, GetParam().programName),
+              scriptWithStart(GetParam().startLine));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SelfRemovalScript, SelfRemovalScriptTextTest,
+    ::testing::Values(ScriptCase{"PlainName", QStringLiteral("Quillmaker"),
+                                 QStringLiteral("'/opt/quill maker/Quillmaker' &\n")},
+                      ScriptCase{"BlanksAroundAreTrimmed", QStringLiteral(" \tQuillmaker \r\n"),
+                                 QStringLiteral("'/opt/quill maker/Quillmaker' &\n")},
+                      ScriptCase{"BlanksInsideStayQuoted", QStringLiteral("My Program"),
+                                 QStringLiteral("'/opt/quill maker/My Program' &\n")},
+                      ScriptCase{"InSubfolder", QStringLiteral("bin/app"),
+                                 QStringLiteral("'/opt/quill maker/bin/app' &\n")},
+                      ScriptCase{"Empty", QString(), QString()},
+                      ScriptCase{"OnlyBlanks", QStringLiteral("   "), QString()},
+                      ScriptCase{"Ampersand", QStringLiteral("a & b"), QString()},
+                      ScriptCase{"DoubleQuotes", QStringLiteral("\"App\""), QString()},
+                      ScriptCase{"SingleQuote", QStringLiteral("App'; rm -rf ~; '"), QString()},
+                      ScriptCase{"CommandSubstitution", QStringLiteral("$(reboot)"), QString()},
+                      ScriptCase{"LineBreakInside", QStringLiteral("App\nreboot"), QString()},
+                      ScriptCase{"ParentFolder", QStringLiteral("../App"), QString()},
+                      ScriptCase{"Absolute", QStringLiteral("/usr/bin/App"), QString()}),
+    [](const auto &row) { return std::string(row.param.name); });
+
+TEST(SelfRemovalScriptTest, QuotesAFolderThatHoldsQuotes)
+{
+    const QString text = SelfRemovalScript::text(QStringLiteral("/tmp/it's/Update"),
+                                                 QStringLiteral("/tmp/it's/"), QStringLiteral("App"));
+    EXPECT_TRUE(text.contains(QStringLiteral("rm -f -- '/tmp/it'\\''s/Update'\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\n'/tmp/it'\\''s/App' &\n"))) << text.toStdString();
+}
+
+// The script in a temporary folder: the updater, the program it starts and the folder it runs in.
+class SelfRemovalScriptRunTest : public ::testing::Test
+{
+protected:
+    SelfRemovalScriptRunTest()
+    {
+        updaterDir = QDir(folder.path()).filePath(QStringLiteral("program 'one'")) + QLatin1Char('/');
+        scriptDir = QDir(folder.path()).filePath(QStringLiteral("work"));
+        QDir().mkpath(updaterDir);
+        QDir().mkpath(scriptDir);
+        updater = updaterDir + QStringLiteral("Update");
+        environment.scriptDir = scriptDir;
+    }
+
+    static void writeExecutable(const QString &path, const QByteArray &text)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        file.close();
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    static bool appears(const QString &path)
+    {
+        QDeadlineTimer deadline(20000);
+        while (!QFileInfo::exists(path) && !deadline.hasExpired())
+            QThread::msleep(20);
+        return QFileInfo::exists(path);
+    }
+
+    static bool disappears(const QString &path)
+    {
+        QDeadlineTimer deadline(20000);
+        while (QFileInfo::exists(path) && !deadline.hasExpired())
+            QThread::msleep(20);
+        return !QFileInfo::exists(path);
+    }
+
+    QTemporaryDir folder;
+    QString updaterDir;
+    QString scriptDir;
+    QString updater;
+    UpdaterEnvironment environment;
+};
+
+TEST_F(SelfRemovalScriptRunTest, RemovesTheRunningUpdaterStartsTheProgramAndRemovesItself)
+{
+    // The updater is still running when the script starts.
+    QFile::copy(QStringLiteral("/bin/sleep"), updater);
+    QProcess running;
+    running.start(updater, {QStringLiteral("30")});
+    ASSERT_TRUE(running.waitForStarted());
+    writeExecutable(updaterDir + QStringLiteral("My App"), "#!/bin/sh\necho started > started-by-script\n");
+
+    SelfRemovalScript::start(environment, updater, updaterDir, QStringLiteral(" My App "));
+
+    EXPECT_TRUE(disappears(updater));
+    // The program runs in the script's folder, which is the updater's current directory.
+    EXPECT_TRUE(appears(QDir(scriptDir).filePath(QStringLiteral("started-by-script"))));
+    EXPECT_TRUE(disappears(QDir(scriptDir).filePath(QStringLiteral(".delme.sh"))));
+    running.kill();
+    running.waitForFinished();
+}
+
+TEST_F(SelfRemovalScriptRunTest, NameNotAcceptedStartsNothing)
+{
+    writeExecutable(updater, "#!/bin/sh\n");
+    writeExecutable(updaterDir + QStringLiteral("a"), "#!/bin/sh\necho started > started-by-script\n");
+    QStringList started;
+    // Runs the script to its end before going on, so that its effects can be checked at once.
+    environment.startDetached = [&](const QString &program, const QStringList &arguments,
+                                    const QString &dir) {
+        started << program << arguments << dir;
+        QProcess shell;
+        shell.setWorkingDirectory(dir);
+        shell.start(arguments.at(0), arguments.mid(1));
+        shell.waitForFinished();
+    };
+    // "a & b" would start "a" in a shell that took the name as it is.
+    SelfRemovalScript::start(environment, updater, updaterDir, QStringLiteral("a & b"));
+    EXPECT_EQ(started, (QStringList{QStringLiteral("setsid"), QStringLiteral("/bin/sh"),
+                                    QStringLiteral(".delme.sh"), scriptDir}));
+    EXPECT_FALSE(QFileInfo::exists(updater));
+    EXPECT_FALSE(QFileInfo::exists(QDir(scriptDir).filePath(QStringLiteral("started-by-script"))));
+    EXPECT_FALSE(QFileInfo::exists(QDir(scriptDir).filePath(QStringLiteral(".delme.sh"))));
+}
+
+TEST_F(SelfRemovalScriptRunTest, ScriptThatCannotBeWrittenStartsNothing)
+{
+    const QString regularFile = QDir(folder.path()).filePath(QStringLiteral("plain-file"));
+    writeExecutable(regularFile, "");
+    environment.scriptDir = regularFile + QStringLiteral("/work");
+    bool started = false;
+    environment.startDetached = [&](const QString &, const QStringList &, const QString &) {
+        started = true;
+    };
+    EXPECT_THROW(SelfRemovalScript::start(environment, updater, updaterDir, QStringLiteral("App")),
+                 UpdateWriteError);
+    EXPECT_FALSE(started);
+}
+
+} // namespace

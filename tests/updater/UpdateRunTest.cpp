@@ -1,0 +1,420 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Quillmaker developers
+#include "UpdateRun.h"
+
+#include "LoopbackHttpServer.h"
+#include "QtPrinters.h"
+#include "TestSigningKey.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr char ListPath[] = "/quillmaker/UpdateList.ini";
+
+// Records what the run shows instead of showing it.
+class RecordingHost : public UpdateRunHost
+{
+public:
+    void setFileProgressMaximum(qint64 maximum) override { fileMaxima.push_back(maximum); }
+    void setFileProgress(qint64 position) override { filePositions.push_back(position); }
+    void setTotalProgressMaximum(int maximum) override { totalMaxima.push_back(maximum); }
+    void advanceTotalProgress() override { ++totalAdvances; }
+    void processEvents() override { ++eventRounds; }
+    void showMessage(const QString &text) override { messages.append(text); }
+
+    std::vector<qint64> fileMaxima;
+    std::vector<qint64> filePositions;
+    std::vector<int> totalMaxima;
+    int totalAdvances = 0;
+    int eventRounds = 0;
+    QStringList messages;
+};
+
+int unixMode(const QString &path)
+{
+    struct stat status
+    {
+    };
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 07777) : -1;
+}
+
+class UpdateRunTest : public ::testing::Test
+{
+protected:
+    UpdateRunTest()
+    {
+        updaterDir = folder.path() + QLatin1Char('/');
+        executablePath = updaterDir + QStringLiteral("Update");
+        environment.server = server.baseUrl();
+        environment.publicKey = key.publicKeyHex();
+        environment.codeSet = "UTF-8";
+        environment.listReadTimeout = 300ms;
+        environment.fileReadTimeout = 300ms;
+        environment.pause = [this](std::chrono::milliseconds duration) { pauses.push_back(duration); };
+    }
+
+    // Serves `bytes` at /files/<name> with a valid signature beside it.
+    std::string serveSigned(const std::string &name, const QByteArray &bytes)
+    {
+        const std::string path = "/files/" + name;
+        server.setReply(path, ScriptedReply::ok(bytes.toStdString()));
+        server.setReply(path + ".sig", ScriptedReply::ok(key.sign(bytes).toStdString()));
+        return server.url(path).toStdString();
+    }
+
+    void serveList(const std::string &text) { server.setReply(ListPath, ScriptedReply::ok(text)); }
+
+    std::optional<QString> run() { return runUpdate(environment, updaterDir, executablePath, host); }
+
+    QByteArray written(const QString &name) const
+    {
+        QFile file(updaterDir + name);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+
+    QStringList folderEntries() const
+    {
+        return QDir(folder.path())
+            .entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden, QDir::Name);
+    }
+
+    static std::string entry(const std::string &name, const std::string &address)
+    {
+        return "[file name=\"" + name + "\" path=\"" + address + "\"][/file]\r\n";
+    }
+
+    LoopbackHttpServer server;
+    TestSigningKey key;
+    QTemporaryDir folder;
+    QString updaterDir;
+    QString executablePath;
+    UpdaterEnvironment environment;
+    RecordingHost host;
+    std::vector<std::chrono::milliseconds> pauses;
+};
+
+TEST_F(UpdateRunTest, DownloadsEveryEntryAndHandsOverTheProgramName)
+{
+    const QByteArray program(150000, 'p');
+    const QByteArray readme = "read me";
+    serveList("[RunFile name=\" Quillmaker \"][/RunFile]\r\n" +
+              entry("Quillmaker", serveSigned("Quillmaker", program)) +
+              entry("readme.txt", serveSigned("readme.txt", readme)));
+
+    EXPECT_EQ(run(), QStringLiteral(" Quillmaker "));
+    EXPECT_EQ(written(QStringLiteral("Quillmaker")), program);
+    EXPECT_EQ(written(QStringLiteral("readme.txt")), readme);
+    EXPECT_EQ(folderEntries(), (QStringList{QStringLiteral("Quillmaker"), QStringLiteral("readme.txt")}));
+    EXPECT_EQ(host.messages, QStringList{QStringLiteral("程序更新完成！请重新启动程序！")});
+    EXPECT_EQ(host.totalMaxima, std::vector<int>{2});
+    EXPECT_EQ(host.totalAdvances, 2);
+    EXPECT_EQ(pauses, (std::vector<std::chrono::milliseconds>{300ms, 300ms}));
+    // pb1 counts each file's own bytes and reaches the announced length with the last byte.
+    EXPECT_EQ(host.fileMaxima, (std::vector<qint64>{150000, 7}));
+    EXPECT_EQ(host.filePositions.front(), 0);
+    EXPECT_EQ(host.filePositions.back(), 7);
+    EXPECT_NE(std::find(host.filePositions.begin(), host.filePositions.end(), 150000),
+              host.filePositions.end());
+}
+
+TEST_F(UpdateRunTest, RequestsCarryTheirClientsHeaders)
+{
+    serveList(entry("a", serveSigned("a", "A")));
+    run();
+    const std::vector<RecordedRequest> requests = server.requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[0].path, ListPath);
+    EXPECT_EQ(requests[0].header("User-Agent"),
+              "Mozilla/5.0 (compatible; MSIE 9.0; Windows NT 6.1; Trident/5.0;KX904/1.0.0.0.0)");
+    EXPECT_EQ(requests[0].header("Accept"), "*.*");
+    EXPECT_EQ(requests[1].path, "/files/a");
+    EXPECT_EQ(requests[1].header("User-Agent"), "Mozilla/3.0 (compatible; Indy Library)");
+    EXPECT_EQ(requests[1].header("Accept"), "text/html, */*");
+    EXPECT_EQ(requests[2].path, "/files/a.sig");
+}
+
+struct ListFetchCase
+{
+    const char *name;
+    std::vector<ScriptedReply> replies;
+    int requests;
+    bool failureMessage;
+};
+
+class ListFetchTest : public UpdateRunTest, public ::testing::WithParamInterface<ListFetchCase>
+{
+};
+
+TEST_P(ListFetchTest, MakesUpToFiveAttempts)
+{
+    server.setReplies(ListPath, GetParam().replies);
+    EXPECT_EQ(run(), std::nullopt);
+    EXPECT_EQ(server.requestCount(ListPath), GetParam().requests);
+    EXPECT_EQ(host.messages,
+              GetParam().failureMessage ? QStringList{QStringLiteral("获取下载列表失败！")} : QStringList{});
+    EXPECT_EQ(server.requests().size(), size_t(GetParam().requests));
+    EXPECT_TRUE(folderEntries().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    UpdateRun, ListFetchTest,
+    ::testing::Values(
+        ListFetchCase{"ErrorStatusEveryTime", {ScriptedReply::error(500)}, 5, true},
+        ListFetchCase{"BrokenEveryTime", {ScriptedReply::breakOff("[file", 100)}, 5, true},
+        ListFetchCase{"StalledEveryTime", {ScriptedReply::stall("[file", 100)}, 5, true},
+        ListFetchCase{"FifthAttemptEmpty",
+                      {ScriptedReply::error(500), ScriptedReply::error(500), ScriptedReply::error(500),
+                       ScriptedReply::error(500), ScriptedReply::ok("")},
+                      5,
+                      false},
+        ListFetchCase{"EmptyList", {ScriptedReply::ok("")}, 1, false},
+        ListFetchCase{"NoEntries",
+                      {ScriptedReply::ok("[RunFile name=\"App\"][/RunFile]\r\n[file name=\"a\"][/file]")},
+                      1,
+                      false},
+        ListFetchCase{"NotUtf8",
+                      {ScriptedReply::ok("[file name=\"\xb3\xcc\" path=\"http://127.0.0.1:1/x\"][/file]")},
+                      1,
+                      false}),
+    [](const auto &row) { return std::string(row.param.name); });
+
+TEST_F(UpdateRunTest, UnreachableServerShowsTheFailure)
+{
+    environment.server = LoopbackHttpServer::refusingUrl("");
+    EXPECT_EQ(run(), std::nullopt);
+    EXPECT_EQ(host.messages, QStringList{QStringLiteral("获取下载列表失败！")});
+}
+
+struct FileFetchCase
+{
+    const char *name;
+    std::vector<ScriptedReply> replies;
+    int requests;
+    bool written;
+};
+
+class FileFetchTest : public UpdateRunTest, public ::testing::WithParamInterface<FileFetchCase>
+{
+};
+
+// Up to three attempts; only the bytes of a completed attempt are ever written.
+TEST_P(FileFetchTest, WritesOnlyACompletedDownload)
+{
+    const QByteArray bytes = "the whole file";
+    serveSigned("f", bytes);
+    server.setReplies("/files/f", GetParam().replies);
+    serveList(entry("f", server.url("/files/f").toStdString()) + entry("g", serveSigned("g", "G")));
+
+    EXPECT_EQ(run(), QString());
+    EXPECT_EQ(server.requestCount("/files/f"), GetParam().requests);
+    EXPECT_EQ(written(QStringLiteral("f")), GetParam().written ? bytes : QByteArray("<missing>"));
+    // The run goes on to the next entry and to its end all the same.
+    EXPECT_EQ(written(QStringLiteral("g")), QByteArray("G"));
+    EXPECT_EQ(host.totalAdvances, 2);
+    EXPECT_EQ(host.messages, QStringList{QStringLiteral("程序更新完成！请重新启动程序！")});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    UpdateRun, FileFetchTest,
+    ::testing::Values(
+        FileFetchCase{"FirstAttempt", {ScriptedReply::ok("the whole file")}, 1, true},
+        FileFetchCase{
+            "ThirdAttempt",
+            {ScriptedReply::error(500), ScriptedReply::error(503), ScriptedReply::ok("the whole file")},
+            3,
+            true},
+        FileFetchCase{"BrokenThenWhole",
+                      {ScriptedReply::breakOff("the who", 14), ScriptedReply::ok("the whole file")},
+                      2,
+                      true},
+        FileFetchCase{"StalledThenWhole",
+                      {ScriptedReply::stall("the who", 14), ScriptedReply::ok("the whole file")},
+                      2,
+                      true},
+        FileFetchCase{"ErrorStatusEveryTime", {ScriptedReply::error(404)}, 3, false},
+        FileFetchCase{"BrokenEveryTime", {ScriptedReply::breakOff("the who", 14)}, 3, false}),
+    [](const auto &row) { return std::string(row.param.name); });
+
+TEST_F(UpdateRunTest, RedirectedFileIsWrittenWhenItsSignatureMatches)
+{
+    const QByteArray bytes = "moved file";
+    serveSigned("moved", bytes);
+    server.setReply("/files/f", ScriptedReply::redirect("/files/moved"));
+    server.setReply("/files/f.sig", ScriptedReply::redirect("/files/moved.sig"));
+    serveList(entry("f", server.url("/files/f").toStdString()));
+    run();
+    EXPECT_EQ(written(QStringLiteral("f")), bytes);
+}
+
+struct SignatureCase
+{
+    const char *name;
+    // What the server gives at the .sig address: 0 valid, 1 none, 2 another key's, 3 over other bytes.
+    int signature;
+    bool keyBuiltIn;
+    bool written;
+};
+
+class SignatureCheckTest : public UpdateRunTest, public ::testing::WithParamInterface<SignatureCase>
+{
+};
+
+TEST_P(SignatureCheckTest, WritesOnlyAuthenticFiles)
+{
+    const QByteArray bytes = "program bytes";
+    serveSigned("f", bytes);
+    const TestSigningKey stranger;
+    if (GetParam().signature == 1)
+        server.setReply("/files/f.sig", ScriptedReply::error(404));
+    if (GetParam().signature == 2)
+        server.setReply("/files/f.sig", ScriptedReply::ok(stranger.sign(bytes).toStdString()));
+    if (GetParam().signature == 3)
+        server.setReply("/files/f.sig", ScriptedReply::ok(key.sign("other bytes").toStdString()));
+    if (!GetParam().keyBuiltIn)
+        environment.publicKey.clear();
+    QFile old(updaterDir + QStringLiteral("f"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old version");
+    old.close();
+    serveList(entry("f", server.url("/files/f").toStdString()));
+
+    run();
+    EXPECT_EQ(written(QStringLiteral("f")), GetParam().written ? bytes : QByteArray("old version"));
+    EXPECT_EQ(host.messages, QStringList{QStringLiteral("程序更新完成！请重新启动程序！")});
+}
+
+INSTANTIATE_TEST_SUITE_P(UpdateRun, SignatureCheckTest,
+                         ::testing::Values(SignatureCase{"Valid", 0, true, true},
+                                           SignatureCase{"Missing", 1, true, false},
+                                           SignatureCase{"AnotherKey", 2, true, false},
+                                           SignatureCase{"OtherBytes", 3, true, false},
+                                           SignatureCase{"NoKeyBuiltIn", 0, false, false}),
+                         [](const auto &row) { return std::string(row.param.name); });
+
+TEST_F(UpdateRunTest, SignatureIsTriedThreeTimes)
+{
+    serveSigned("f", "bytes");
+    server.setReplies("/files/f.sig", {ScriptedReply::error(500), ScriptedReply::error(500),
+                                       ScriptedReply::ok(key.sign("bytes").toStdString())});
+    serveList(entry("f", server.url("/files/f").toStdString()));
+    run();
+    EXPECT_EQ(server.requestCount("/files/f.sig"), 3);
+    EXPECT_EQ(written(QStringLiteral("f")), QByteArray("bytes"));
+}
+
+struct PassedOverCase
+{
+    const char *name;
+    std::string element;
+};
+
+class PassedOverEntryTest : public UpdateRunTest, public ::testing::WithParamInterface<PassedOverCase>
+{
+};
+
+// An entry without usable values, or naming a place outside the folder, fetches and writes nothing,
+// yet counts on pb2; the next entry uses its own values.
+TEST_P(PassedOverEntryTest, FetchesNothingAndTheRunGoesOn)
+{
+    const std::string address = serveSigned("x", "X");
+    std::string element = GetParam().element;
+    element.replace(element.find("{URL}"), 5, address);
+    serveList(element + entry("next", serveSigned("next", "N")));
+
+    EXPECT_EQ(run(), QString());
+    EXPECT_EQ(server.requestCount("/files/x"), 0);
+    EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("next")});
+    EXPECT_EQ(host.totalMaxima, std::vector<int>{2});
+    EXPECT_EQ(host.totalAdvances, 2);
+    EXPECT_EQ(pauses.size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    UpdateRun, PassedOverEntryTest,
+    ::testing::Values(PassedOverCase{"ParentFolder", "[file name=\"../x\" path=\"{URL}\"][/file]"},
+                      PassedOverCase{"Absolute", "[file name=\"/etc/x\" path=\"{URL}\"][/file]"},
+                      PassedOverCase{"ParentInTheMiddle", "[file name=\"a/../../b\" path=\"{URL}\"][/file]"},
+                      PassedOverCase{"Drive", "[file name=\"C:x\" path=\"{URL}\"][/file]"},
+                      PassedOverCase{"LeadingBackslash", "[file name=\"\\x\" path=\"{URL}\"][/file]"},
+                      PassedOverCase{"EmptyName", "[file name=\"\" path=\"{URL}\"][/file]"},
+                      PassedOverCase{"NameWithoutQuotes", "[file name=x path=\"{URL}\"][/file]"},
+                      PassedOverCase{"EmptyAddress", "[file name=\"x\" path=\"\"][/file]<{URL}>"}),
+    [](const auto &row) { return std::string(row.param.name); });
+
+TEST_F(UpdateRunTest, ShorterFileAfterALongerOneHasExactlyItsOwnLength)
+{
+    QFile old(updaterDir + QStringLiteral("short"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write(QByteArray(5000, 'o'));
+    old.close();
+    serveList(entry("long", serveSigned("long", QByteArray(4000, 'l'))) +
+              entry("short", serveSigned("short", "s")));
+    run();
+    EXPECT_EQ(written(QStringLiteral("long")), QByteArray(4000, 'l'));
+    EXPECT_EQ(written(QStringLiteral("short")), QByteArray("s"));
+}
+
+TEST_F(UpdateRunTest, ReplacedFileKeepsItsPermissions)
+{
+    QFile old(updaterDir + QStringLiteral("Quillmaker"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old program");
+    old.close();
+    ::chmod(QFile::encodeName(old.fileName()).constData(), 0755);
+    serveList(entry("Quillmaker", serveSigned("Quillmaker", "new program")));
+    run();
+    EXPECT_EQ(written(QStringLiteral("Quillmaker")), QByteArray("new program"));
+    EXPECT_EQ(unixMode(updaterDir + QStringLiteral("Quillmaker")), 0755);
+}
+
+TEST_F(UpdateRunTest, FileThatCannotBeWrittenEndsTheRunAtThatEntry)
+{
+    serveList(entry("first", serveSigned("first", "1")) +
+              entry("missing/folder/file", serveSigned("file", "2")) +
+              entry("third", serveSigned("third", "3")));
+    EXPECT_THROW(run(), UpdateWriteError);
+    EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("first")});
+    EXPECT_EQ(server.requestCount("/files/third"), 0);
+    EXPECT_TRUE(host.messages.isEmpty());
+}
+
+TEST_F(UpdateRunTest, EntryNamingTheRunningUpdaterEndsTheRun)
+{
+    QFile self(executablePath);
+    ASSERT_TRUE(self.open(QIODevice::WriteOnly));
+    self.write("running updater");
+    self.close();
+    serveList(entry("Update", serveSigned("Update", "new updater")) +
+              entry("after", serveSigned("after", "a")));
+    EXPECT_THROW(run(), UpdateWriteError);
+    EXPECT_EQ(written(QStringLiteral("Update")), QByteArray("running updater"));
+    EXPECT_FALSE(QFileInfo::exists(updaterDir + QStringLiteral("after")));
+}
+
+TEST_F(UpdateRunTest, OnlyHttpAddressesAreFetched)
+{
+    QFile secret(QDir(folder.path()).filePath(QStringLiteral("secret")));
+    ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+    secret.write("local bytes");
+    secret.close();
+    serveList(entry("copy", "file://" + secret.fileName().toStdString()));
+    run();
+    EXPECT_FALSE(QFileInfo::exists(updaterDir + QStringLiteral("copy")));
+}
+
+TEST_F(UpdateRunTest, NoServerAddressSendsNothing)
+{
+    environment.server.clear();
+    EXPECT_EQ(run(), std::nullopt);
+    EXPECT_TRUE(server.requests().empty());
+}
+
+} // namespace
