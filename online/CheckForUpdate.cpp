@@ -52,10 +52,12 @@ UpdateCheckOutcome CheckForUpdate(const UpdateCheckContext &context)
     if (text.isEmpty() || trimLowCodes(text) == context.appVersion)
         return UpdateCheckOutcome::NoUpdate;
 
+    // Without a way to ask, the user has not answered: the program goes on.
+    if (!context.askYesNo)
+        return UpdateCheckOutcome::NoUpdate;
     bool yes = false;
     try {
-        yes = context.askYesNo &&
-              context.askYesNo(QString::fromUtf8(UpdateQuestionTitle), QString::fromUtf8(UpdateQuestionText));
+        yes = context.askYesNo(QString::fromUtf8(UpdateQuestionTitle), QString::fromUtf8(UpdateQuestionText));
     } catch (...) {
         return UpdateCheckOutcome::NoUpdate;
     }

@@ -60,6 +60,9 @@ inline constexpr char UpdateQuestionText[] = "软件已更新，请下载最新�
 inline constexpr char UpdaterFileName[] = "Update";
 
 // Fetches the server's version text (3 attempts) and, when it differs from the running version,
-// asks the user and hands over to the updater or ends the program. Runs on a background thread of
-// its own and never throws. The outcomes that end the process return only when exitProcess does.
+// asks the user and hands over to the updater or ends the program. Never throws. The outcomes that
+// end the process return only when exitProcess does.
+// The window starts it once, at its first activation, on a thread of its own that nobody waits for:
+//   std::thread([context] { CheckForUpdate(context); }).detach();
+// with askYesNo showing the box on the main thread (the window stays usable) and waiting here.
 UpdateCheckOutcome CheckForUpdate(const UpdateCheckContext &context);

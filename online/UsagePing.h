@@ -44,5 +44,7 @@ QString usagePingBeaconAddress(const UsagePingValues &values);
 QString usagePingCoreAddress(const QString &coreHost, const QString &c);
 
 // Reports one visit: the script, then the beacon and the core request built from it, 3 attempts
-// each. Runs on a background thread of its own; every failure is silent and it never throws.
+// each. Every failure is silent and it never throws. The window starts it at its first activation,
+// before the update check, on a thread of its own that nobody waits for:
+//   std::thread([settings] { SendUsagePing(settings); }).detach();
 void SendUsagePing(const UsagePingSettings &settings);

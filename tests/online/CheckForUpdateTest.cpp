@@ -211,6 +211,14 @@ INSTANTIATE_TEST_SUITE_P(
                       FetchCase{"EmptyFileAtFirst", {ScriptedReply::ok("")}, 1, false}),
     [](const auto &row) { return std::string(row.param.name); });
 
+TEST_F(CheckForUpdateTest, WithoutAWayToAskTheProgramGoesOn)
+{
+    server.setReply(VersionPath, ScriptedReply::ok("2.0.0.0"));
+    context.askYesNo = nullptr;
+    EXPECT_EQ(CheckForUpdate(context), UpdateCheckOutcome::NoUpdate);
+    EXPECT_TRUE(events.isEmpty());
+}
+
 TEST_F(CheckForUpdateTest, UnreachableServerShowsNothing)
 {
     context.server = LoopbackHttpServer::refusingUrl("");
