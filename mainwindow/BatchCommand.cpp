@@ -3,6 +3,7 @@
 #include "BatchCommand.h"
 
 #include "BatchOptions.h"
+#include "ConversionWatchdog.h"
 #include "FileListFill.h"
 #include "RunController.h"
 
@@ -19,9 +20,11 @@ const QString Succeeded = QStringLiteral("转换成功！");
 
 } // namespace
 
-BatchCommand::BatchCommand(WordEngine &engine, const QString &appDir, QTextStream &out, QTextStream &err)
-    : m_engine(engine), m_appDir(appDir), m_out(out), m_err(err)
+BatchCommand::BatchCommand(WordEngine &engine, WordProcesses &engineProcesses, const QString &appDir,
+                           QTextStream &out, QTextStream &err)
+    : m_engine(engine), m_engineProcesses(engineProcesses), m_appDir(appDir), m_out(out), m_err(err)
 {
+    m_tmr1.setInterval(1000);
 }
 
 int BatchCommand::run(const QStringList &arguments)
@@ -66,6 +69,8 @@ int BatchCommand::run(const QStringList &arguments)
     }
 
     RunController controller(m_fileList, m_engine, *this, m_appDir);
+    ConversionWatchdog watchdog(controller, m_engineProcesses);
+    QObject::connect(&m_tmr1, &QTimer::timeout, &controller, [&watchdog] { watchdog.tmr1Timer(); });
     QEventLoop loop;
     QObject::connect(&controller, &RunController::rowFinished, [this](int row) {
         const FileListRow &finished = m_fileList.row(row);
@@ -86,6 +91,14 @@ int BatchCommand::run(const QStringList &arguments)
     const int failed = m_fileList.rowCount() - succeeded;
     m_out << QStringLiteral("succeeded: %1, failed: %2\n").arg(succeeded).arg(failed) << Qt::flush;
     return failed == 0 ? 0 : 1;
+}
+
+void BatchCommand::setWatchdogActive(bool active)
+{
+    if (active)
+        m_tmr1.start();
+    else
+        m_tmr1.stop();
 }
 
 void BatchCommand::ShowTip(const QString &Msg)

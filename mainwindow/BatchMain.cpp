@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Quillmaker developers
 #include "BatchCommand.h"
 #include "EngineIdentity.h"
+#include "OwnEngineProcesses.h"
 #include "UnoWordEngine.h"
 
 #include <QCoreApplication>
@@ -12,10 +13,11 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const QString appDir = QCoreApplication::applicationDirPath() + QLatin1Char('/');
     UnoWordEngine engine(EngineIdentity::forProgramFolder(appDir));
+    OwnEngineProcesses engineProcesses(engine.identity());
     QTextStream out(stdout);
     QTextStream err(stderr);
     out.setEncoding(QStringConverter::System);
     err.setEncoding(QStringConverter::System);
-    BatchCommand command(engine, appDir, out, err);
+    BatchCommand command(engine, engineProcesses, appDir, out, err);
     return command.run(QCoreApplication::arguments().mid(1));
 }

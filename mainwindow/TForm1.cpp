@@ -61,7 +61,8 @@ QFont windowFont()
 
 TForm1::TForm1(const FormEnvironment &environment, QWidget *parent)
     : QWidget(parent), ui(std::make_unique<Ui::TForm1>()), m_env(environment),
-      m_run(m_fileList, *environment.engine, *this, environment.appDir)
+      m_run(m_fileList, *environment.engine, *this, environment.appDir),
+      m_watchdog(m_run, *environment.engineProcesses)
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -87,6 +88,7 @@ TForm1::TForm1(const FormEnvironment &environment, QWidget *parent)
     tmr1 = new QTimer(this);
     tmr1->setObjectName(QStringLiteral("tmr1"));
     tmr1->setInterval(1000);
+    connect(tmr1, &QTimer::timeout, this, &TForm1::tmr1Timer);
 
     setUpList();
     setUpStatusBar();
@@ -302,6 +304,16 @@ void TForm1::openLink(const char *address)
     const QString text = QString::fromUtf8(address);
     if (!text.isEmpty())
         m_env.shell->openUrl(QUrl(text));
+}
+
+void TForm1::tmr1Timer()
+{
+    m_watchdog.tmr1Timer();
+}
+
+void TForm1::KillWordProcess()
+{
+    m_watchdog.KillWordProcess();
 }
 
 bool TForm1::FormCloseQuery()

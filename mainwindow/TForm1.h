@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Quillmaker developers
 #pragma once
 
+#include "ConversionWatchdog.h"
 #include "FileListModel.h"
 #include "FormEnvironment.h"
 #include "RunController.h"
@@ -67,6 +68,9 @@ public slots:
     void lbl5Click();
     void pnl1Click();
     void TrayIcon1DblClick();
+    // The watchdog's one-second tick during a run, and what it does when a job's time is up.
+    void tmr1Timer();
+    void KillWordProcess();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -87,6 +91,7 @@ private:
     FormEnvironment m_env;
     FileListModel m_fileList;
     RunController m_run;
+    ConversionWatchdog m_watchdog;
 
     QLabel *m_panel0 = nullptr;
     QLabel *m_panel1 = nullptr;

@@ -4,6 +4,7 @@
 #include "BrowserUserAgent.h"
 #include "EngineIdentity.h"
 #include "FormEnvironment.h"
+#include "OwnEngineProcesses.h"
 #include "QtDesktopShell.h"
 #include "QtDialogs.h"
 #include "TForm1.h"
@@ -22,10 +23,12 @@ int main(int argc, char **argv)
 
     const QString appDir = QCoreApplication::applicationDirPath() + QLatin1Char('/');
     UnoWordEngine engine(EngineIdentity::forProgramFolder(appDir));
+    OwnEngineProcesses engineProcesses(engine.identity());
     QtDialogs dialogs;
     QtDesktopShell shell;
     FormEnvironment environment;
     environment.engine = &engine;
+    environment.engineProcesses = &engineProcesses;
     environment.dialogs = &dialogs;
     environment.shell = &shell;
     environment.appDir = appDir;

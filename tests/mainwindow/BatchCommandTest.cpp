@@ -3,8 +3,12 @@
 #include "BatchCommand.h"
 
 #include "BatchOptions.h"
+#include "EngineIdentity.h"
+#include "EngineLookalike.h"
 #include "FakeWordEngine.h"
+#include "OwnEngineProcesses.h"
 #include "QtPrinters.h"
+#include "RecordingProcesses.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,11 +45,13 @@ protected:
         return path;
     }
 
-    int runBatch(const QStringList &arguments)
+    int runBatch(const QStringList &arguments) { return runBatch(arguments, processes); }
+
+    int runBatch(const QStringList &arguments, WordProcesses &engineProcesses)
     {
         QTextStream out(&m_out);
         QTextStream err(&m_err);
-        BatchCommand command(engine, root + QStringLiteral("/app/"), out, err);
+        BatchCommand command(engine, engineProcesses, root + QStringLiteral("/app/"), out, err);
         return command.run(arguments);
     }
 
@@ -54,6 +60,7 @@ protected:
     QTemporaryDir m_dir;
     QString root;
     FakeWordEngine engine;
+    RecordingProcesses processes;
     QString m_out;
     QString m_err;
 };
@@ -168,6 +175,26 @@ TEST_F(BatchTest, AnyFileNotConvertedMakesTheExitCodeOne)
                                         "succeeded: 1, failed: 2"));
     EXPECT_FALSE(QFile::exists(good));
     EXPECT_TRUE(QFile::exists(bad));
+}
+
+TEST_F(BatchTest, TimeoutEndsAHungFileAndTheNextOneConverts)
+{
+    const EngineIdentity identity(QStringLiteral("qmtest-batch"), root + QStringLiteral("/profile"));
+    const EngineLookalike hungEngine(root, {QString::fromUtf8(identity.commandLineMarker())});
+    ASSERT_TRUE(hungEngine.started());
+    const QString hung = file(QStringLiteral("hung.html"));
+    const QString next = file(QStringLiteral("next.html"));
+    engine.blockUntilProcessEnds(QStringLiteral("insertFile"), hungEngine.pid(), 1);
+    OwnEngineProcesses ownEngine(identity);
+
+    EXPECT_EQ(runBatch({QStringLiteral("--out"), root + QStringLiteral("/out"), QStringLiteral("--timeout"),
+                        QStringLiteral("1"), hung, next},
+                       ownEngine),
+              1);
+
+    EXPECT_EQ(hungEngine.endingSignal(), SIGKILL);
+    EXPECT_THAT(outLines(),
+                ElementsAre(hung + "\t转换失败！", next + "\t转换成功！", "succeeded: 1, failed: 1"));
 }
 
 TEST_F(BatchTest, AdvertisementFileGoesIntoEveryDocument)

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quillmaker developers
 #include "BatchCommand.h"
+#include "EngineProcess.h"
 #include "EngineSandbox.h"
+#include "OwnEngineProcesses.h"
 #include "QtPrinters.h"
 #include "RecordingDialogs.h"
 #include "RecordingShell.h"
@@ -16,6 +18,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QTimer>
+#include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -28,6 +32,51 @@ namespace {
 const QByteArray DocSignature = QByteArray::fromHex("d0cf11e0a1b11ae1");
 const QStringList Pages = {QStringLiteral("plain-paragraph.html"), QStringLiteral("chinese-heading.htm"),
                            QStringLiteral("link-in-list.HTML")};
+
+// The real engine with a hook that runs on the job's thread just before a file goes in.
+class ObservedApplication : public WordApplication
+{
+public:
+    ObservedApplication(std::unique_ptr<WordApplication> app,
+                        std::function<void(const QString &)> beforeInsert)
+        : m_app(std::move(app)), m_beforeInsert(std::move(beforeInsert))
+    {
+    }
+    void setVisible(bool visible) override { m_app->setVisible(visible); }
+    std::unique_ptr<WordDocument> addDocument() override { return m_app->addDocument(); }
+    void insertFile(const QString &fileName) override
+    {
+        m_beforeInsert(fileName);
+        m_app->insertFile(fileName);
+    }
+    void wholeStory() override { m_app->wholeStory(); }
+    void unlinkFields() override { m_app->unlinkFields(); }
+    void setRange(int start, int end) override { m_app->setRange(start, end); }
+    void endKey(int unit) override { m_app->endKey(unit); }
+    void typeParagraph() override { m_app->typeParagraph(); }
+    void quit() override { m_app->quit(); }
+
+private:
+    std::unique_ptr<WordApplication> m_app;
+    std::function<void(const QString &)> m_beforeInsert;
+};
+
+class ObservedEngine : public WordEngine
+{
+public:
+    ObservedEngine(WordEngine &engine, std::function<void(const QString &)> beforeInsert)
+        : m_engine(engine), m_beforeInsert(std::move(beforeInsert))
+    {
+    }
+    std::unique_ptr<WordApplication> obtain() override
+    {
+        return std::make_unique<ObservedApplication>(m_engine.obtain(), m_beforeInsert);
+    }
+
+private:
+    WordEngine &m_engine;
+    std::function<void(const QString &)> m_beforeInsert;
+};
 
 // Each test runs its own engine (sandbox identity) on copies of the three pages.
 class EngineRunTest : public ::testing::Test
@@ -72,10 +121,12 @@ protected:
 TEST_F(EngineRunTest, WindowConvertsThreePagesIntoThreeDocuments)
 {
     UnoWordEngine engine(sandbox.identity());
+    OwnEngineProcesses engineProcesses(sandbox.identity());
     RecordingDialogs dialogs;
     RecordingShell shell;
     FormEnvironment environment;
     environment.engine = &engine;
+    environment.engineProcesses = &engineProcesses;
     environment.dialogs = &dialogs;
     environment.shell = &shell;
     environment.appDir = appDir;
@@ -98,14 +149,69 @@ TEST_F(EngineRunTest, WindowConvertsThreePagesIntoThreeDocuments)
     expectThreeDocuments();
 }
 
+TEST_F(EngineRunTest, TimeoutEndsTheEngineOnAHugePageAndTheNextPageConverts)
+{
+    // About 20 MB of paragraphs: far more than the engine reads in a second.
+    const QString hugePage = inDir + QStringLiteral("huge.html");
+    QFile huge(hugePage);
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    huge.write("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"></head><body>\n");
+    const QByteArray paragraph = "<p>" + QByteArray(93, 'x') + "</p>\n";
+    for (int i = 0; i < 20 * 1000 * 1000 / paragraph.size(); ++i)
+        huge.write(paragraph);
+    huge.write("</body></html>\n");
+    huge.close();
+
+    UnoWordEngine realEngine(sandbox.identity());
+    OwnEngineProcesses engineProcesses(sandbox.identity());
+    RecordingDialogs dialogs;
+    RecordingShell shell;
+    FormEnvironment environment;
+    environment.engineProcesses = &engineProcesses;
+    environment.dialogs = &dialogs;
+    environment.shell = &shell;
+    environment.appDir = appDir;
+    environment.appVersion = [] { return QStringLiteral("0.0.0.0"); };
+    std::unique_ptr<TForm1> form;
+    // The test is the watchdog's clock: one tick once the huge page is on its way into the engine, so
+    // its job is certainly pending when the time is up, and none while the next page converts.
+    ObservedEngine engine(realEngine, [&form, hugePage](const QString &fileName) {
+        if (fileName == hugePage)
+            QMetaObject::invokeMethod(form.get(), &TForm1::tmr1Timer, Qt::QueuedConnection);
+    });
+    environment.engine = &engine;
+    form = std::make_unique<TForm1>(environment);
+
+    dialogs.nextFiles = {hugePage, inDir + Pages[0]};
+    form->btn1Click();
+    form->findChild<QLineEdit *>(QStringLiteral("edt1"))->setText(outDir);
+    form->findChild<QLineEdit *>(QStringLiteral("edt2"))->setText(QStringLiteral("1"));
+    form->findChild<QCheckBox *>(QStringLiteral("chk3"))->setChecked(false);
+    form->findChild<QPushButton *>(QStringLiteral("btn3"))->click();
+    ASSERT_TRUE(form->runController().isRunning());
+    auto *tmr1 = form->findChild<QTimer *>(QStringLiteral("tmr1"));
+    ASSERT_TRUE(tmr1->isActive());
+    tmr1->stop();
+    ASSERT_TRUE(waitForRunEnd(form->runController()));
+
+    EXPECT_EQ(form->fileList().row(0).status, QStringLiteral("转换失败！"));
+    EXPECT_EQ(form->fileList().row(1).status, QStringLiteral("转换成功！"));
+    EXPECT_FALSE(QFile::exists(outDir + QStringLiteral("huge.doc")));
+    EXPECT_THAT(catdocText(outDir + QStringLiteral("plain-paragraph.doc")).toStdString(),
+                HasSubstr("First page of the batch."));
+    EXPECT_TRUE(EngineProcess::find(sandbox.identity()).isEmpty());
+    EXPECT_TRUE(dialogs.boxes.isEmpty());
+}
+
 TEST_F(EngineRunTest, BatchCommandConvertsAFolder)
 {
     UnoWordEngine engine(sandbox.identity());
+    OwnEngineProcesses engineProcesses(sandbox.identity());
     QString out;
     QString err;
     QTextStream outStream(&out);
     QTextStream errStream(&err);
-    BatchCommand command(engine, appDir, outStream, errStream);
+    BatchCommand command(engine, engineProcesses, appDir, outStream, errStream);
 
     const int exitCode = command.run(
         {QStringLiteral("--out"), outDir, QStringLiteral("--delete-source"), m_dir.path() + "/in"});

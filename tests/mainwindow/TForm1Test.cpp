@@ -3,9 +3,13 @@
 #include "TForm1.h"
 
 #include "BuildSettings.h"
+#include "EngineIdentity.h"
+#include "EngineLookalike.h"
 #include "FakeWordEngine.h"
+#include "OwnEngineProcesses.h"
 #include "QtPrinters.h"
 #include "RecordingDialogs.h"
+#include "RecordingProcesses.h"
 #include "RecordingShell.h"
 #include "RunWaiting.h"
 
@@ -43,6 +47,7 @@ protected:
     {
         ASSERT_TRUE(m_dir.isValid());
         env.engine = &engine;
+        env.engineProcesses = &processes;
         env.dialogs = &dialogs;
         env.shell = &shell;
         env.appDir = m_dir.path() + QStringLiteral("/");
@@ -95,6 +100,7 @@ protected:
 
     QTemporaryDir m_dir;
     FakeWordEngine engine;
+    RecordingProcesses processes;
     RecordingDialogs dialogs;
     RecordingShell shell;
     FormEnvironment env;
@@ -474,6 +480,33 @@ TEST_F(TForm1Test, StopButtonShowsTheWaitText)
     EXPECT_EQ(child<QLabel>("stat1Panel0")->text(), QStringLiteral("手动停止，正在等待线程结束！"));
     ASSERT_TRUE(waitForRunEnd(form().runController()));
     EXPECT_EQ(form().fileList().row(1).status, QStringLiteral("--"));
+    EXPECT_EQ(child<QLabel>("stat1Panel0")->text(), QStringLiteral("已结束！"));
+}
+
+TEST_F(TForm1Test, WatchdogEndsOurHungEngineAndTheRunGoesOn)
+{
+    const EngineIdentity identity(QStringLiteral("qmtest-window"), m_dir.path() + QStringLiteral("/profile"));
+    const EngineLookalike hungEngine(m_dir.path(), {QString::fromUtf8(identity.commandLineMarker())});
+    const EngineLookalike usersOffice(
+        m_dir.path(), {QStringLiteral("-env:UserInstallation=file:///home/user/.config/libreoffice")});
+    ASSERT_TRUE(hungEngine.started() && usersOffice.started());
+    OwnEngineProcesses ownEngine(identity);
+    env.engineProcesses = &ownEngine;
+    dialogs.nextFiles = {file(QStringLiteral("hung.html")), file(QStringLiteral("next.html"))};
+    form().btn1Click();
+    child<QLineEdit>("edt1")->setText(m_dir.path() + QStringLiteral("/"));
+    child<QLineEdit>("edt2")->setText(QStringLiteral("1"));
+    child<QCheckBox>("chk3")->setChecked(false);
+    engine.blockUntilProcessEnds(QStringLiteral("insertFile"), hungEngine.pid(), 1);
+
+    child<QPushButton>("btn3")->click();
+    ASSERT_TRUE(waitForRunEnd(form().runController()));
+
+    EXPECT_EQ(hungEngine.endingSignal(), SIGKILL);
+    EXPECT_EQ(usersOffice.endingSignal(), 0);
+    EXPECT_EQ(form().fileList().row(0).status, QStringLiteral("转换失败！"));
+    EXPECT_EQ(form().fileList().row(1).status, QStringLiteral("转换成功！"));
+    EXPECT_FALSE(child<QTimer>("tmr1")->isActive());
     EXPECT_EQ(child<QLabel>("stat1Panel0")->text(), QStringLiteral("已结束！"));
 }
 

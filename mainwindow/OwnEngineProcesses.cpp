@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Quillmaker developers
+#include "OwnEngineProcesses.h"
+
+#include "EngineIdentity.h"
+#include "ProcessList.h"
+
+#include <QFile>
+
+OwnEngineProcesses::OwnEngineProcesses(const EngineIdentity &identity)
+    : m_marker(QFile::decodeName(identity.commandLineMarker()))
+{
+}
+
+bool OwnEngineProcesses::isRunning() const
+{
+    return IsProcessRunningWithMarker(QString::fromLatin1(ImageName), m_marker);
+}
+
+bool OwnEngineProcesses::kill()
+{
+    return KillProcessByNameWithMarker(QString::fromLatin1(ImageName), m_marker);
+}

@@ -1,0 +1,155 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Quillmaker developers
+#include "ConversionWatchdog.h"
+#include "EngineIdentity.h"
+#include "EngineLookalike.h"
+#include "FakeWordEngine.h"
+#include "FileListFill.h"
+#include "FileListModel.h"
+#include "OwnEngineProcesses.h"
+#include "QtPrinters.h"
+#include "RecordingProcesses.h"
+#include "RecordingRunView.h"
+#include "RunController.h"
+#include "RunWaiting.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+class WatchdogTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+
+    // Ticks the watchdog `ticks` times and gives the ticks (counted from 1) on which it ended processes.
+    QList<int> firingTicks(ConversionWatchdog &watchdog, int ticks)
+    {
+        QList<int> firing;
+        for (int tick = 1; tick <= ticks; ++tick) {
+            const int before = processes.kills;
+            processes.running = true;
+            watchdog.tmr1Timer();
+            if (processes.kills != before)
+                firing << tick;
+        }
+        return firing;
+    }
+
+    QTemporaryDir m_dir;
+    FileListModel model;
+    FakeWordEngine engine;
+    RecordingRunView view;
+    RecordingProcesses processes;
+    RunController run{model, engine, view, m_dir.path() + QStringLiteral("/")};
+};
+
+struct TickCase
+{
+    const char *name;
+    int timeout;
+    int ticks;
+    QList<int> firing; // ticks on which the processes are ended
+    int countAfter;    // RTime after the last tick
+};
+
+void PrintTo(const TickCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class TickTest : public WatchdogTest, public ::testing::WithParamInterface<TickCase>
+{
+};
+
+TEST_P(TickTest, CountsTicksAndFiresWhenTheCountReachesTheTimeout)
+{
+    const TickCase &row = GetParam();
+    ConversionWatchdog watchdog(run, processes);
+    run.CTime = row.timeout;
+    run.RTime = 0;
+    EXPECT_EQ(firingTicks(watchdog, row.ticks), row.firing);
+    EXPECT_EQ(run.RTime, row.countAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Timeouts, TickTest,
+                         ::testing::Values(TickCase{"FiresAgainAfterAFurtherTimeout", 3, 7, {3, 6}, 1},
+                                           TickCase{"ZeroFiresOnEveryTick", 0, 3, {1, 2, 3}, 0},
+                                           TickCase{"OneFiresOnEveryTick", 1, 3, {1, 2, 3}, 0},
+                                           TickCase{"NegativeComparesSigned", -5, 2, {1, 2}, 0},
+                                           TickCase{"LongerTimeoutNeverFires", 180, 5, {}, 5}),
+                         [](const ::testing::TestParamInfo<TickCase> &row) {
+                             return std::string(row.param.name);
+                         });
+
+TEST_F(WatchdogTest, WithoutEngineProcessOnlyTheCountIsReset)
+{
+    ConversionWatchdog watchdog(run, processes);
+    processes.running = false;
+    run.CTime = 2;
+    watchdog.tmr1Timer();
+    watchdog.tmr1Timer();
+    EXPECT_EQ(processes.checks, 1);
+    EXPECT_EQ(processes.kills, 0);
+    EXPECT_EQ(run.RTime, 0);
+}
+
+TEST_F(WatchdogTest, FailingProcessWalkIsSwallowed)
+{
+    ConversionWatchdog watchdog(run, processes);
+    processes.failing = true;
+    run.CTime = 1;
+    EXPECT_NO_THROW(watchdog.tmr1Timer());
+    EXPECT_EQ(run.RTime, 0);
+    EXPECT_EQ(processes.checks, 1);
+}
+
+TEST_F(WatchdogTest, EndOfAJobResetsTheCount)
+{
+    const QString page = m_dir.path() + QStringLiteral("/page.html");
+    QFile file(page);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<p>text</p>");
+    file.close();
+    FileListFill::addChosenFile(model, page, QStringLiteral("."));
+    view.inputs.outputFolder = m_dir.path() + QStringLiteral("/");
+    view.inputs.timeoutText = QStringLiteral("180");
+
+    ASSERT_TRUE(run.start());
+    EXPECT_EQ(run.CTime, 180);
+    // The worker's end reaches the controller only through the event loop, so it cannot have come yet.
+    run.RTime = 7;
+    ASSERT_TRUE(waitForRunEnd(run));
+    EXPECT_EQ(run.RTime, 0);
+    EXPECT_EQ(view.watchdogChanges, (QList<bool>{true, false}));
+}
+
+TEST_F(WatchdogTest, EndsOnlyTheEngineOfItsOwnIdentity)
+{
+    const EngineIdentity ours(QStringLiteral("qmtest-ours"), m_dir.filePath(QStringLiteral("profile")));
+    const EngineIdentity neighbour(QStringLiteral("qmtest-other"),
+                                   m_dir.filePath(QStringLiteral("other-profile")));
+    const EngineLookalike engineOfOurs(
+        m_dir.path(), {QStringLiteral("--headless"), QString::fromUtf8(ours.commandLineMarker())});
+    const EngineLookalike engineOfNeighbour(m_dir.path(), {QString::fromUtf8(neighbour.commandLineMarker())});
+    const EngineLookalike usersOffice(
+        m_dir.path(), {QStringLiteral("-env:UserInstallation=file:///home/user/.config/libreoffice")});
+    ASSERT_TRUE(engineOfOurs.started() && engineOfNeighbour.started() && usersOffice.started());
+
+    OwnEngineProcesses own(ours);
+    ASSERT_TRUE(own.isRunning());
+    ConversionWatchdog watchdog(run, own);
+    run.CTime = 1;
+    watchdog.tmr1Timer();
+
+    EXPECT_EQ(engineOfOurs.waitForEnd(), SIGKILL);
+    EXPECT_FALSE(own.isRunning());
+    EXPECT_EQ(engineOfNeighbour.endingSignal(), 0);
+    EXPECT_EQ(usersOffice.endingSignal(), 0);
+}
+
+} // namespace
