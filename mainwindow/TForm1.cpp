@@ -3,15 +3,20 @@
 #include "TForm1.h"
 
 #include "BuildSettings.h"
+#include "ConfigFile.h"
+#include "ConfigKeys.h"
+#include "ConfigValueFormat.h"
 #include "DesktopShell.h"
 #include "Dialogs.h"
 #include "FileListFill.h"
+#include "IniError.h"
 #include "ui_MainWindow.h"
 
 #include <QCloseEvent>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QMenu>
 #include <QRegularExpressionValidator>
@@ -29,6 +34,12 @@ const QString BalloonText = QStringLiteral("Quillmaker文档转换工具已经�
 constexpr int BalloonMsecs = 10000;
 const QString OpenFilter = QStringLiteral("HTML文档(*.html);;全部文档(*)");
 constexpr int ColumnWidths[FileListModel::ColumnCount] = {65, 185, 255, 85, 95};
+const QString FolderPickerTitle = QStringLiteral("选择文件夹");
+
+bool isEnter(const QKeyEvent &event)
+{
+    return event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
+}
 
 // Tahoma where it exists (the platform's font fallback supplies the Chinese glyphs), else the
 // first installed family that has them.
@@ -99,8 +110,18 @@ TForm1::TForm1(const FormEnvironment &environment, QWidget *parent)
     connect(ui->btn3, &QPushButton::clicked, this, &TForm1::btn3Click);
     connect(ui->btn4, &QPushButton::clicked, this, &TForm1::btn4Click);
     connect(ui->btn5, &QPushButton::clicked, this, &TForm1::btn5Click);
+    connect(ui->lbl3, &LinkLabel::clicked, this, &TForm1::lbl3Click);
     connect(ui->lbl5, &LinkLabel::clicked, this, &TForm1::lbl5Click);
     connect(ui->pnl1, &LinkLabel::clicked, this, &TForm1::pnl1Click);
+    // A state set from code counts as a click too, as LoadConfig relies on.
+    connect(ui->CheckBox1, &QCheckBox::toggled, this, &TForm1::CheckBox1Click);
+    connect(ui->chk1, &QCheckBox::toggled, this, &TForm1::chk1Click);
+    connect(ui->chk2, &QCheckBox::toggled, this, &TForm1::chk2Click);
+    connect(ui->chk3, &QCheckBox::toggled, this, &TForm1::chk3Click);
+    connect(ui->chk4, &QCheckBox::toggled, this, &TForm1::chk4Click);
+    ui->edt1->installEventFilter(this);
+    ui->edt2->installEventFilter(this);
+    ui->mmo1->installEventFilter(this);
     connect(qApp, &QGuiApplication::commitDataRequest, this,
             [this](QSessionManager &manager) { commitDataRequest(manager); });
 
@@ -197,7 +218,7 @@ void TForm1::btn2Click()
 {
     try {
         QString folder;
-        if (!BrowseForFolder(this, QStringLiteral("选择文件夹"), QString(), folder))
+        if (!BrowseForFolder(this, FolderPickerTitle, QString(), folder))
             return;
         removeRowsQuietly([this] { m_fileList.clear(); });
         AddFolderFiles(folder);
@@ -304,6 +325,155 @@ void TForm1::openLink(const char *address)
     const QString text = QString::fromUtf8(address);
     if (!text.isEmpty())
         m_env.shell->openUrl(QUrl(text));
+}
+
+void TForm1::LoadConfig()
+{
+    try {
+        const std::optional<ConfigValues> values = readConfigValues(AppDir);
+        if (!values)
+            return;
+        m_loadingConfig = true;
+        m_loadFailed = false;
+        applyConfig(*values);
+    } catch (...) {
+        // A failure ends the load silently; what was applied before it stays.
+    }
+    m_loadingConfig = false;
+}
+
+void TForm1::applyConfig(const ConfigValues &values)
+{
+    ui->edt1->setText(values.rFolder.value);
+    ui->edt2->setText(values.timeOut.value);
+    ui->mmo1->setPlainText(values.ads.value);
+    if (!setCheckedFromConfig(ui->CheckBox1, values.gdShow.value))
+        return;
+    // Only the ticking direction: a stored "0" leaves chk4, the positions and the memo as they are.
+    if (values.addCode.value) {
+        ui->mmo1->setEnabled(true);
+        if (!setCheckedFromConfig(ui->chk4, true) || !setCheckedFromConfig(ui->chk1, values.a1.value) ||
+            !setCheckedFromConfig(ui->chk2, values.a2.value))
+            return;
+    }
+    // The choice about deleting the sources survives a restart; without a stored value chk3 keeps
+    // its state.
+    if (values.delHtml.present)
+        setCheckedFromConfig(ui->chk3, values.delHtml.value);
+}
+
+// Sets a box as a click would, running its handler when the state changes; false when that
+// handler's write failed, which ends the load.
+bool TForm1::setCheckedFromConfig(QCheckBox *box, bool ticked)
+{
+    box->setChecked(ticked);
+    return !m_loadFailed;
+}
+
+void TForm1::SaveConfigValue(const QString &key, const QString &value)
+{
+    ::SaveConfigValue(AppDir, key, value);
+}
+
+void TForm1::saveCheckBox(const QString &key, const QCheckBox *box)
+{
+    saveFromHandler(key, ConfigValueFormat::checkBoxText(box->isChecked()));
+}
+
+// A failing write of a check box, the memo or the folder link reaches the user as the error box of
+// an event handler; while LoadConfig runs it ends the load instead.
+void TForm1::saveFromHandler(const QString &key, const QString &value)
+{
+    try {
+        SaveConfigValue(key, value);
+    } catch (const IniError &error) {
+        if (m_loadingConfig)
+            m_loadFailed = true;
+        else
+            showError(error.message());
+    }
+}
+
+void TForm1::CheckBox1Click()
+{
+    saveCheckBox(ConfigKeys::GDShow, ui->CheckBox1);
+}
+
+void TForm1::chk1Click()
+{
+    saveCheckBox(ConfigKeys::A1, ui->chk1);
+}
+
+void TForm1::chk2Click()
+{
+    saveCheckBox(ConfigKeys::A2, ui->chk2);
+}
+
+void TForm1::chk3Click()
+{
+    saveCheckBox(ConfigKeys::DelHtml, ui->chk3);
+}
+
+void TForm1::chk4Click()
+{
+    const bool ticked = ui->chk4->isChecked();
+    ui->chk1->setEnabled(ticked);
+    ui->chk2->setEnabled(ticked);
+    ui->mmo1->setEnabled(ticked);
+    saveCheckBox(ConfigKeys::AddCode, ui->chk4);
+}
+
+void TForm1::edt1KeyPress(const QKeyEvent &event)
+{
+    if (!isEnter(event))
+        return;
+    try {
+        SaveConfigValue(ConfigKeys::RFolder, ui->edt1->text());
+    } catch (...) {
+        // The output folder's Enter fails silently.
+    }
+}
+
+void TForm1::edt2KeyPress(const QKeyEvent &event)
+{
+    if (!isEnter(event) || ui->edt2->text().isEmpty())
+        return;
+    try {
+        SaveConfigValue(ConfigKeys::TimeOut, ui->edt2->text());
+    } catch (...) {
+        // The timeout's Enter fails silently.
+    }
+}
+
+void TForm1::mmo1KeyPress(const QKeyEvent &event)
+{
+    if (isEnter(event))
+        saveFromHandler(ConfigKeys::ADS, ui->mmo1->toPlainText());
+}
+
+void TForm1::lbl3Click()
+{
+    QString folder;
+    if (!BrowseForFolder(this, FolderPickerTitle, QString(), folder))
+        return;
+    ui->edt1->setText(folder);
+    saveFromHandler(ConfigKeys::RFolder, ui->edt1->text());
+}
+
+// The key-press handlers see a key before the control does; the key then goes on to the control,
+// so Enter in the memo still starts a new line after its text was saved.
+bool TForm1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto &key = *static_cast<QKeyEvent *>(event);
+        if (watched == ui->edt1)
+            edt1KeyPress(key);
+        else if (watched == ui->edt2)
+            edt2KeyPress(key);
+        else if (watched == ui->mmo1)
+            mmo1KeyPress(key);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TForm1::tmr1Timer()

@@ -11,11 +11,14 @@
 #include <QWidget>
 #include <memory>
 
+class QCheckBox;
+class QKeyEvent;
 class QLabel;
 class QMenu;
 class QSessionManager;
 class QSystemTrayIcon;
 class QTimer;
+struct ConfigValues;
 
 namespace Ui {
 class TForm1;
@@ -44,6 +47,12 @@ public:
     // Any close request: the window may not close; it hides and shows the balloon.
     bool FormCloseQuery();
 
+    // Reads Config.ini into the controls; without the file nothing changes. A check box whose state
+    // changes runs its click handler, which writes its key back; a failing write ends the load.
+    void LoadConfig();
+    // Writes one value under key into Config.ini at once; throws IniError when the write fails.
+    void SaveConfigValue(const QString &key, const QString &value);
+
     RunInputs runInputs() const override;
     bool followCurrentRow() const override;
     void setRunControlsActive(bool running) override;
@@ -68,11 +77,24 @@ public slots:
     void lbl5Click();
     void pnl1Click();
     void TrayIcon1DblClick();
+    // Check box clicks, also when a state is set from code (as LoadConfig does): each writes its key.
+    void CheckBox1Click();
+    void chk1Click();
+    void chk2Click();
+    void chk3Click();
+    void chk4Click();
+    // Key presses, seen before the control gets the key: Enter writes the control's text.
+    void edt1KeyPress(const QKeyEvent &event);
+    void edt2KeyPress(const QKeyEvent &event);
+    void mmo1KeyPress(const QKeyEvent &event);
+    // The output folder link: a folder picked goes into edt1 and into Config.ini.
+    void lbl3Click();
     // The watchdog's one-second tick during a run, and what it does when a job's time is up.
     void tmr1Timer();
     void KillWordProcess();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -85,6 +107,10 @@ private:
     void commitDataRequest(QSessionManager &manager);
     void openLink(const char *address);
     void removeRowsQuietly(const std::function<void()> &removal);
+    void applyConfig(const ConfigValues &values);
+    bool setCheckedFromConfig(QCheckBox *box, bool ticked);
+    void saveCheckBox(const QString &key, const QCheckBox *box);
+    void saveFromHandler(const QString &key, const QString &value);
     QString decimalPoint() const;
 
     std::unique_ptr<Ui::TForm1> ui;
@@ -105,5 +131,7 @@ private:
     QString BrowserUserAgent;
 
     bool m_listChangeMuted = false;
+    bool m_loadingConfig = false; // a write failure of a handler now ends LoadConfig instead of a box
+    bool m_loadFailed = false;
     bool m_placed = false;
 };

@@ -17,7 +17,7 @@ inline constexpr QLatin1String GDShow("GDShow");   // CheckBox1 "滚动显示"
 inline constexpr QLatin1String AddCode("AddCode"); // chk4 "插入广告"
 inline constexpr QLatin1String A1("A1");           // chk1, insert at the head
 inline constexpr QLatin1String A2("A2");           // chk2, insert at the tail
-inline constexpr QLatin1String DelHtml("DelHtml"); // chk3, written on click, never applied at load
+inline constexpr QLatin1String DelHtml("DelHtml"); // chk3 "转换成功后删除HTML文件"
 
 // The timeout that stands when "TimeOut" is absent.
 inline constexpr QLatin1String DefaultTimeOut("180");
