@@ -80,34 +80,45 @@ private:
 
 bool hasNoVisibleResult(const uno::Reference<text::XTextField> &field)
 {
-    const uno::Reference<lang::XServiceInfo> info(field, uno::UNO_QUERY_THROW);
+    // One call for the list instead of one call per service asked about: each call crosses the bridge.
+    const uno::Sequence<rtl::OUString> services =
+        uno::Reference<lang::XServiceInfo>(field, uno::UNO_QUERY_THROW)->getSupportedServiceNames();
     for (const char *service : NoResultFieldServices) {
-        if (info->supportsService(rtl::OUString::createFromAscii(service)))
-            return true;
+        for (const rtl::OUString &supported : services) {
+            if (supported.equalsAscii(service))
+                return true;
+        }
     }
     return false;
 }
 
 void unlinkTextFields(const uno::Reference<lang::XComponent> &document, const Selection &selection)
 {
+    struct Found
+    {
+        uno::Reference<text::XTextField> field;
+        uno::Reference<text::XTextRange> anchor;
+    };
     // Collect first: the document's field collection changes under the replacements.
-    std::vector<uno::Reference<text::XTextField>> fields;
+    std::vector<Found> found;
     const uno::Reference<container::XEnumeration> all =
         uno::Reference<text::XTextFieldsSupplier>(document, uno::UNO_QUERY_THROW)
             ->getTextFields()
             ->createEnumeration();
     while (all->hasMoreElements()) {
         const uno::Reference<text::XTextField> field(all->nextElement(), uno::UNO_QUERY);
-        if (field.is() && selection.contains(field->getAnchor()))
-            fields.push_back(field);
+        if (!field.is())
+            continue;
+        uno::Reference<text::XTextRange> anchor = field->getAnchor();
+        if (selection.contains(anchor))
+            found.push_back({field, std::move(anchor)});
     }
-    for (const uno::Reference<text::XTextField> &field : fields) {
-        const uno::Reference<text::XTextRange> anchor = field->getAnchor();
-        const uno::Reference<text::XText> text = anchor->getText();
-        if (hasNoVisibleResult(field))
-            text->removeTextContent(field.get());
+    for (const Found &item : found) {
+        const uno::Reference<text::XText> text = item.anchor->getText();
+        if (hasNoVisibleResult(item.field))
+            text->removeTextContent(item.field.get());
         else
-            text->insertString(anchor, field->getPresentation(false), true);
+            text->insertString(item.anchor, item.field->getPresentation(false), true);
     }
 }
 

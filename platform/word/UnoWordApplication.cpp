@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <com/sun/star/document/XDocumentInsertable.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
+#include <com/sun/star/frame/XLoadable.hpp>
+#include <com/sun/star/lang/XMultiComponentFactory.hpp>
 #include <com/sun/star/text/ControlCharacter.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
 #include <limits>
@@ -23,7 +25,7 @@ namespace {
 // Named explicitly: the engine's own type detection turns down some real pages (a blank line before
 // <!DOCTYPE html> is enough) that this filter reads well.
 constexpr char HtmlImportFilter[] = "HTML (StarWriter)";
-constexpr char NewWriterDocument[] = "private:factory/swriter";
+constexpr char TextDocumentService[] = "com.sun.star.text.TextDocument";
 // Word's WdUnits value for the whole story.
 constexpr int WdStory = 6;
 
@@ -62,21 +64,22 @@ const uno::Reference<text::XTextCursor> &UnoWordApplication::selection() const
     return m_selection;
 }
 
-void UnoWordApplication::setVisible(bool visible)
+void UnoWordApplication::setVisible(bool)
 {
-    // The engine runs headless; the setting decides whether the documents added later are created hidden.
-    m_visible = visible;
+    // Nothing to do either way: the engine runs headless and its documents have no window.
 }
 
 std::unique_ptr<WordDocument> UnoWordApplication::addDocument()
 {
     const uno::Reference<uno::XComponentContext> &context = engineContext();
     return unoCall("Documents.Add", [&] {
-        if (!m_desktop.is())
-            m_desktop = frame::Desktop::create(context);
-        const uno::Reference<lang::XComponent> component =
-            m_desktop->loadComponentFromURL(rtl::OUString::createFromAscii(NewWriterDocument), "_blank", 0,
-                                            sequenceOf({property("Hidden", uno::Any(!m_visible))}));
+        // A document model without a frame: with no view there is no layout to keep up while a page is
+        // inserted and unlinked, which makes both several times faster on large pages.
+        const uno::Reference<frame::XLoadable> model(
+            context->getServiceManager()->createInstanceWithContext(TextDocumentService, context),
+            uno::UNO_QUERY_THROW);
+        model->initNew();
+        const uno::Reference<lang::XComponent> component(model, uno::UNO_QUERY_THROW);
         auto document = std::make_unique<UnoWordDocument>(component);
         m_text = uno::Reference<text::XTextDocument>(component, uno::UNO_QUERY_THROW)->getText();
         m_selection = m_text->createTextCursor();
@@ -159,9 +162,7 @@ void UnoWordApplication::quit()
 {
     if (m_connection) {
         try {
-            if (!m_desktop.is())
-                m_desktop = frame::Desktop::create(m_connection->engineContext());
-            m_desktop->terminate();
+            frame::Desktop::create(m_connection->engineContext())->terminate();
         } catch (const uno::Exception &) {
             // The engine ended before it answered, or had already ended: either way it is gone or
             // going, and what counts is checked below.
@@ -170,7 +171,6 @@ void UnoWordApplication::quit()
     m_selection.clear();
     m_text.clear();
     m_document.clear();
-    m_desktop.clear();
     m_connection.reset();
     if (!EngineProcess::endAll(m_identity, m_quitGrace))
         throw WordError("Quit failed: the office engine's process could not be ended");

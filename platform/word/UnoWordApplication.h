@@ -7,7 +7,6 @@
 #include "WordApplication.h"
 
 #include <chrono>
-#include <com/sun/star/frame/XDesktop2.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/text/XTextCursor.hpp>
@@ -42,8 +41,6 @@ private:
     std::unique_ptr<UnoConnection> m_connection;
     EngineIdentity m_identity;
     std::chrono::milliseconds m_quitGrace;
-    bool m_visible = false;
-    css::uno::Reference<css::frame::XDesktop2> m_desktop;
     css::uno::Reference<css::lang::XComponent> m_document;
     css::uno::Reference<css::text::XText> m_text;
     css::uno::Reference<css::text::XTextCursor> m_selection;

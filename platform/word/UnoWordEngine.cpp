@@ -13,7 +13,9 @@
 
 namespace {
 
-// On a new profile the engine sets the profile up and ends with this code, asking to be started again.
+// An engine that ends before it answers is started once more: on a new profile the engine sets the
+// profile up and ends with code 81, asking to be started again (a detached process's code is not ours to
+// read).
 constexpr int RestartStarts = 1;
 
 QStringList engineArguments(const EngineIdentity &identity)
@@ -41,18 +43,32 @@ UnoWordEngine::UnoWordEngine(EngineIdentity identity, Settings settings)
 
 std::unique_ptr<WordApplication> UnoWordEngine::obtain()
 {
-    std::unique_ptr<UnoConnection> connection = UnoConnection::tryConnect(m_identity.pipeName());
+    std::unique_ptr<UnoConnection> connection = connectOnce();
     if (!connection) {
         const std::lock_guard lock(m_startMutex);
         // Another thread may have started the engine while this one waited.
-        connection = UnoConnection::tryConnect(m_identity.pipeName());
+        connection = connectOnce();
         if (!connection)
             connection = start();
     }
-    if (!EngineProfile::isPrepared(m_identity.profileDir()))
-        unoCall("Preparing the engine profile",
-                [&] { EngineProfile::recordRunningVersion(connection->engineContext()); });
+    if (!EngineProfile::isPrepared(m_identity.profileDir())) {
+        try {
+            unoCall("Preparing the engine profile",
+                    [&] { EngineProfile::recordRunningVersion(connection->engineContext()); });
+        } catch (const WordError &) {
+            // Only later starts are slower for it; the next obtain() tries again.
+        }
+    }
     return std::make_unique<UnoWordApplication>(std::move(connection), m_identity, m_settings.quitGrace);
+}
+
+std::unique_ptr<UnoConnection> UnoWordEngine::connectOnce() const
+{
+    try {
+        return UnoConnection::tryConnect(m_identity.pipeName());
+    } catch (const WordError &) {
+        return nullptr; // an engine that answers but cannot serve (still starting, or ending) counts as none
+    }
 }
 
 std::unique_ptr<UnoConnection> UnoWordEngine::start()
@@ -64,7 +80,7 @@ std::unique_ptr<UnoConnection> UnoWordEngine::start()
     int restartsLeft = RestartStarts;
     const auto deadline = std::chrono::steady_clock::now() + m_settings.startBound;
     for (;;) {
-        if (std::unique_ptr<UnoConnection> connection = UnoConnection::tryConnect(m_identity.pipeName()))
+        if (std::unique_ptr<UnoConnection> connection = connectOnce())
             return connection;
         if (!EngineProcess::isRunning(pid)) {
             if (restartsLeft-- == 0)

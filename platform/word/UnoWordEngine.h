@@ -35,6 +35,9 @@ public:
     const EngineIdentity &identity() const { return m_identity; }
 
 private:
+    // One try to reach the engine's pipe; nullptr when no engine serves on it.
+    std::unique_ptr<UnoConnection> connectOnce() const;
+    // Starts the engine and connects to it; throws WordError when it does not answer within the bound.
     std::unique_ptr<UnoConnection> start();
 
     EngineIdentity m_identity;
