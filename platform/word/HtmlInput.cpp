@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <QUrl>
 #include <algorithm>
 #include <stdexcept>
@@ -23,6 +24,32 @@ bool isAscii(const QByteArray &bytes)
 {
     return std::all_of(bytes.cbegin(), bytes.cend(),
                        [](char c) { return (static_cast<unsigned char>(c) & 0x80) == 0; });
+}
+
+bool isValidUtf8(const QByteArray &bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder(bytes);
+    return !decoder.hasError();
+}
+
+// Character sets that code characters in more than one byte, as uchardet names them.
+bool isMultiByte(const QByteArray &charset)
+{
+    for (const char *prefix : {"UTF-", "GB", "BIG5", "EUC-", "SHIFT_JIS", "ISO-2022-", "HZ"}) {
+        if (charset.startsWith(prefix))
+            return true;
+    }
+    return false;
+}
+
+bool decodesCleanly(const QByteArray &bytes, const QByteArray &codeSet)
+{
+    try {
+        return !CodePage::decode(bytes, codeSet).contains(QChar::ReplacementCharacter);
+    } catch (const std::runtime_error &) {
+        return false;
+    }
 }
 
 } // namespace
@@ -56,7 +83,19 @@ QByteArray HtmlInput::detectCharset(const QByteArray &bytes)
     return result;
 }
 
-HtmlInput::HtmlInput(const QString &fileName)
+QByteArray HtmlInput::undeclaredCharset(const QByteArray &page, const QByteArray &localeCodeSet)
+{
+    if (!declaredCharset(page).isEmpty() || isAscii(page))
+        return {};
+    if (isValidUtf8(page))
+        return "UTF-8";
+    const QByteArray guess = detectCharset(page).toUpper();
+    if (!CodePage::isUtf8(localeCodeSet) && !isMultiByte(guess) && decodesCleanly(page, localeCodeSet))
+        return localeCodeSet;
+    return guess == "ASCII" ? QByteArray() : guess;
+}
+
+HtmlInput::HtmlInput(const QString &fileName, const QByteArray &localeCodeSet)
     : m_readPath(fileName),
       m_baseUrl(QUrl::fromLocalFile(QFileInfo(fileName).absoluteFilePath()).toString(QUrl::FullyEncoded))
 {
@@ -64,10 +103,8 @@ HtmlInput::HtmlInput(const QString &fileName)
     if (!source.open(QIODevice::ReadOnly))
         throw WordError("Cannot read " + fileName.toStdString() + ": " + source.errorString().toStdString());
     const QByteArray page = source.readAll();
-    if (!declaredCharset(page).isEmpty() || isAscii(page))
-        return;
-    const QByteArray charset = detectCharset(page);
-    if (charset.isEmpty() || charset.compare("ASCII", Qt::CaseInsensitive) == 0)
+    const QByteArray charset = undeclaredCharset(page, localeCodeSet);
+    if (charset.isEmpty())
         return;
 
     QString text;

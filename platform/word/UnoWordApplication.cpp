@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Quillmaker developers
 #include "UnoWordApplication.h"
 
+#include "CodePage.h"
 #include "EngineProcess.h"
 #include "HtmlInput.h"
 #include "UnoCall.h"
@@ -93,7 +94,7 @@ void UnoWordApplication::insertFile(const QString &fileName)
     const uno::Reference<text::XTextCursor> &cursor = selection();
     if (!QFileInfo(fileName).isFile())
         throw WordError("InsertFile failed: no such file: " + fileName.toStdString());
-    const HtmlInput input(fileName);
+    const HtmlInput input(fileName, CodePage::systemCodeSet());
     unoCall("InsertFile", [&] {
         uno::Reference<document::XDocumentInsertable>(cursor, uno::UNO_QUERY_THROW)
             ->insertDocumentFromURL(

@@ -4,6 +4,9 @@
 
 #include "UnoCall.h"
 #include "UnoValues.h"
+#include "WordError.h"
+
+#include <QFileInfo>
 
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/util/CloseVetoException.hpp>
@@ -48,6 +51,10 @@ void UnoWordDocument::saveAs(const QString &fileName)
 {
     // storeToURL, not storeAsURL: the document stays untitled, so the engine keeps no lock file beside
     // the output (it would stay there if the engine were killed before the document is closed).
+    // The engine would create a missing folder on its own; a mistyped output folder must fail the job
+    // instead of growing a tree where the user never looked.
+    if (!QFileInfo(QFileInfo(fileName).absolutePath()).isDir())
+        throw WordError("SaveAs: the folder of " + fileName.toStdString() + " does not exist");
     const rtl::OUString url = toFileUrl(fileName);
     unoCall("SaveAs", [&] {
         const uno::Sequence<beans::PropertyValue> arguments =

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Quillmaker developers
 #include "HtmlInput.h"
 
+#include "CodePage.h"
 #include "QtPrinters.h"
 #include "WordError.h"
 
@@ -63,6 +64,42 @@ INSTANTIATE_TEST_SUITE_P(
         DeclarationCase{"EmptyPage", "", ""}),
     [](const ::testing::TestParamInfo<DeclarationCase> &row) { return std::string(row.param.name); });
 
+struct UndeclaredCase
+{
+    const char *name;
+    QByteArray page;
+    QByteArray localeCodeSet;
+    QByteArray expected;
+};
+
+void PrintTo(const UndeclaredCase &row, std::ostream *os)
+{
+    *os << row.name;
+}
+
+class UndeclaredCharsetTest : public ::testing::TestWithParam<UndeclaredCase>
+{
+};
+
+TEST_P(UndeclaredCharsetTest, ChoosesWhatThePageIsConvertedFrom)
+{
+    EXPECT_EQ(HtmlInput::undeclaredCharset(GetParam().page, GetParam().localeCodeSet), GetParam().expected);
+}
+
+const QByteArray ShortChineseSnippet = CodePage::encode(QStringLiteral("<p>广告：欢迎访问</p>"), "GBK");
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, UndeclaredCharsetTest,
+    ::testing::Values(
+        UndeclaredCase{"GbkPageInAUtf8Locale", readAll(fixture("gbk-no-charset.html")), "UTF-8", "GB18030"},
+        UndeclaredCase{"GbkPageInAGbkLocale", readAll(fixture("gbk-no-charset.html")), "GBK", "GB18030"},
+        UndeclaredCase{"ShortGbkSnippetInAGbkLocale", ShortChineseSnippet, "GBK", "GBK"},
+        UndeclaredCase{"Utf8PageInAUtf8Locale", readAll(fixture("utf8-no-charset.html")), "UTF-8", "UTF-8"},
+        UndeclaredCase{"Utf8PageInAGbkLocale", readAll(fixture("utf8-no-charset.html")), "GBK", "UTF-8"},
+        UndeclaredCase{"DeclaredPage", readAll(fixture("gbk-meta-charset.html")), "UTF-8", ""},
+        UndeclaredCase{"AsciiPage", readAll(fixture("page-body.html")), "GBK", ""}),
+    [](const ::testing::TestParamInfo<UndeclaredCase> &row) { return std::string(row.param.name); });
+
 TEST(HtmlInputTest, DetectsGbkInAnUndeclaredChinesePage)
 {
     EXPECT_EQ(HtmlInput::detectCharset(readAll(fixture("gbk-no-charset.html"))), QByteArray("GB18030"));
@@ -70,7 +107,7 @@ TEST(HtmlInputTest, DetectsGbkInAnUndeclaredChinesePage)
 
 TEST(HtmlInputTest, AnUndeclaredGbkPageIsReadFromAUtf8CopyWithAByteOrderMark)
 {
-    const HtmlInput input(fixture("gbk-no-charset.html"));
+    const HtmlInput input(fixture("gbk-no-charset.html"), "UTF-8");
     EXPECT_EQ(input.convertedFrom(), QByteArray("GB18030"));
     EXPECT_NE(input.readPath(), fixture("gbk-no-charset.html"));
     const QByteArray copy = readAll(input.readPath());
@@ -84,7 +121,7 @@ TEST(HtmlInputTest, TheCopyGoesWithTheInput)
 {
     QString copyPath;
     {
-        const HtmlInput input(fixture("gbk-no-charset.html"));
+        const HtmlInput input(fixture("gbk-no-charset.html"), "UTF-8");
         copyPath = input.readPath();
         ASSERT_TRUE(QFile::exists(copyPath));
     }
@@ -97,7 +134,7 @@ class PageReadAsItIsTest : public ::testing::TestWithParam<const char *>
 
 TEST_P(PageReadAsItIsTest, TheEngineReadsTheOriginal)
 {
-    const HtmlInput input(fixture(GetParam()));
+    const HtmlInput input(fixture(GetParam()), "UTF-8");
     EXPECT_EQ(input.readPath(), fixture(GetParam()));
     EXPECT_TRUE(input.convertedFrom().isEmpty());
 }
@@ -113,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, PageReadAsItIsTest,
 
 TEST(HtmlInputTest, AnUnreadableFileThrowsWordError)
 {
-    EXPECT_THROW(HtmlInput(fixture("no-such-page.html")), WordError);
+    EXPECT_THROW(HtmlInput(fixture("no-such-page.html"), "UTF-8"), WordError);
 }
 
 } // namespace
