@@ -7,7 +7,6 @@
 #include "WordError.h"
 
 #include <QFileInfo>
-
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/util/CloseVetoException.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
