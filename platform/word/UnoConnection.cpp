@@ -11,12 +11,28 @@
 #include <com/sun/star/connection/NoConnectException.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <cppuhelper/bootstrap.hxx>
+#include <csignal>
 #include <mutex>
 #include <rtl/bootstrap.hxx>
 
 using namespace css;
 
 namespace {
+
+// The bridge writes to the engine's pipe from threads of its own; when the engine ends (quit, or killed
+// by the watchdog) before the bridge has noticed, that write raises SIGPIPE, whose default action would
+// end this whole program. Ignored, the write fails and the bridge is disposed like on any lost
+// connection. A handler the program has installed itself is left alone.
+void ignoreBrokenPipes()
+{
+    struct sigaction current = {};
+    if (::sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) {
+        struct sigaction ignore = {};
+        ignore.sa_handler = SIG_IGN;
+        ::sigemptyset(&ignore.sa_mask);
+        ::sigaction(SIGPIPE, &ignore, nullptr);
+    }
+}
 
 // The UNO runtime of this process, set up once. It takes its types and its few services (connector,
 // bridge) from the engine's own installation, so no bootstrap file is needed beside our program.
@@ -26,6 +42,7 @@ uno::Reference<uno::XComponentContext> localContext()
     static uno::Reference<uno::XComponentContext> context;
     const std::lock_guard lock(mutex);
     if (!context.is()) {
+        ignoreBrokenPipes();
         const rtl::OUString program = toOUString(
             QUrl::fromLocalFile(QStringLiteral(QM_OFFICE_PROGRAM_DIR)).toString(QUrl::FullyEncoded));
         rtl::Bootstrap::set("URE_INTERNAL_LIB_DIR", program);

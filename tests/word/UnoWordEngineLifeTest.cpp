@@ -83,6 +83,25 @@ TEST(UnoWordEngineLifeTest, ACallPendingWhenTheEngineIsKilledFails)
     EXPECT_TRUE(EngineProcess::find(sandbox.identity()).isEmpty());
 }
 
+// Writes to the pipe of an engine that has just died must fail the call, not end this program with
+// SIGPIPE: the watchdog kills the engine at any moment.
+TEST(UnoWordEngineLifeTest, CallsRightAfterTheEngineIsKilledFailWithoutEndingTheProgram)
+{
+    EngineSandbox sandbox;
+    UnoWordEngine engine(sandbox.identity());
+    std::unique_ptr<WordApplication> app = engine.obtain();
+    std::unique_ptr<WordDocument> document = app->addDocument();
+    const QList<pid_t> pids = EngineProcess::find(sandbox.identity());
+    ASSERT_EQ(pids.size(), 1);
+
+    ASSERT_EQ(::kill(pids.first(), SIGKILL), 0);
+    for (int call = 0; call < 20; ++call)
+        EXPECT_THROW(app->typeParagraph(), WordError);
+    document.reset();
+    app.reset();
+    EXPECT_TRUE(EngineProcess::find(sandbox.identity()).isEmpty());
+}
+
 TEST(UnoWordEngineLifeTest, TwoEnginesWithTheirOwnIdentitiesRunSideBySide)
 {
     EngineSandbox first;
