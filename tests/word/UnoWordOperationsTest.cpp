@@ -272,30 +272,33 @@ TEST_P(UnoWordFailureTest, ThrowsWordError)
 
 INSTANTIATE_TEST_SUITE_P(
     Calls, UnoWordFailureTest,
-    ::testing::Values(FailingCall{"InsertFileOfAMissingFile",
-                                  [](WordApplication &app, WordDocument &, const EngineSandbox &) {
-                                      app.insertFile(htmlFixture(QStringLiteral("no-such-page.html")));
-                                  }},
-                      FailingCall{"InsertFileOfAFolder",
-                                  [](WordApplication &app, WordDocument &, const EngineSandbox &) {
-                                      app.insertFile(htmlFixture(QStringLiteral("images")));
-                                  }},
-                      FailingCall{"SaveAsBelowAFile",
-                                  [](WordApplication &, WordDocument &document, const EngineSandbox &) {
-                                      document.saveAs(htmlFixture(QStringLiteral("page-body.html/out.doc")));
-                                  }},
-                      FailingCall{"EndKeyWithAnotherUnit", [](WordApplication &app, WordDocument &,
-                                                              const EngineSandbox &) { app.endKey(5); }},
-                      FailingCall{"SetRangeWithANegativeStart",
-                                  [](WordApplication &app, WordDocument &, const EngineSandbox &) {
-                                      app.setRange(-1, 0);
-                                  }},
-                      FailingCall{"CallOnAClosedDocument",
-                                  [](WordApplication &app, WordDocument &, const EngineSandbox &) {
-                                      std::unique_ptr<WordDocument> second = app.addDocument();
-                                      second.reset();
-                                      app.typeParagraph();
-                                  }}),
+    ::testing::Values(
+        FailingCall{"InsertFileOfAMissingFile",
+                    [](WordApplication &app, WordDocument &, const EngineSandbox &) {
+                        app.insertFile(htmlFixture(QStringLiteral("no-such-page.html")));
+                    }},
+        FailingCall{"InsertFileOfAFolder",
+                    [](WordApplication &app, WordDocument &, const EngineSandbox &) {
+                        app.insertFile(htmlFixture(QStringLiteral("images")));
+                    }},
+        FailingCall{"SaveAsIntoAMissingFolder",
+                    [](WordApplication &, WordDocument &document, const EngineSandbox &sandbox) {
+                        document.saveAs(sandbox.outputPath(QStringLiteral("no-such-folder/out.doc")));
+                    }},
+        FailingCall{"SaveAsBelowAFile",
+                    [](WordApplication &, WordDocument &document, const EngineSandbox &) {
+                        document.saveAs(htmlFixture(QStringLiteral("page-body.html/out.doc")));
+                    }},
+        FailingCall{"EndKeyWithAnotherUnit",
+                    [](WordApplication &app, WordDocument &, const EngineSandbox &) { app.endKey(5); }},
+        FailingCall{"SetRangeWithANegativeStart",
+                    [](WordApplication &app, WordDocument &, const EngineSandbox &) { app.setRange(-1, 0); }},
+        FailingCall{"CallOnAClosedDocument",
+                    [](WordApplication &app, WordDocument &, const EngineSandbox &) {
+                        std::unique_ptr<WordDocument> second = app.addDocument();
+                        second.reset();
+                        app.typeParagraph();
+                    }}),
     [](const ::testing::TestParamInfo<FailingCall> &row) { return std::string(row.param.name); });
 
 } // namespace
