@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTextStream>
 #include <algorithm>
 #include <cstdio>
@@ -51,25 +52,47 @@ double timedStart(UnoWordEngine &engine)
     return seconds;
 }
 
+// Removes the recorded last version from a profile, as the engine leaves a profile it only ran headless.
+void forgetLastVersion(const QString &profile)
+{
+    QFile file(profile + QStringLiteral("/user/registrymodifications.xcu"));
+    if (!file.open(QIODevice::ReadWrite))
+        return;
+    QByteArray content = file.readAll();
+    static const QRegularExpression item(
+        QStringLiteral("<item[^>]*>(?:(?!</item>).)*ooSetupLastVersion.*?</item>\\s*"));
+    content = QString::fromUtf8(content).remove(item).toUtf8();
+    file.resize(0);
+    file.write(content);
+}
+
 int starts(const QString &folder, int rounds)
 {
     double fresh = 0;
     for (int round = 0; round < rounds; ++round) {
-        const QString profile = folder + QStringLiteral("/fresh-%1").arg(round);
-        UnoWordEngine engine(benchIdentity(profile));
+        UnoWordEngine engine(benchIdentity(folder + QStringLiteral("/fresh-%1").arg(round)));
         fresh += timedStart(engine);
     }
-    UnoWordEngine prepared(benchIdentity(folder + QStringLiteral("/prepared")));
-    timedStart(prepared);
-    double again = 0;
+    const QString profile = folder + QStringLiteral("/prepared");
+    UnoWordEngine engine(benchIdentity(profile));
+    timedStart(engine);
+    double unprepared = 0;
+    for (int round = 0; round < rounds; ++round) {
+        forgetLastVersion(profile);
+        unprepared += timedStart(engine);
+    }
+    double prepared = 0;
     for (int round = 0; round < rounds; ++round)
-        again += timedStart(prepared);
-    out() << QStringLiteral("start with a new profile:      %1 s (mean of %2)\n")
-                 .arg(fresh / rounds, 0, 'f', 3)
-                 .arg(rounds);
-    out() << QStringLiteral("start with a prepared profile: %1 s (mean of %2)\n")
-                 .arg(again / rounds, 0, 'f', 3)
-                 .arg(rounds);
+        prepared += timedStart(engine);
+    const auto line = [rounds](const char *what, double total) {
+        out() << QStringLiteral("%1 %2 s (mean of %3)\n")
+                     .arg(QLatin1String(what), -52)
+                     .arg(total / rounds, 0, 'f', 3)
+                     .arg(rounds);
+    };
+    line("engine start, new profile (set up, started again):", fresh);
+    line("engine start, profile without the recorded version:", unprepared);
+    line("engine start, prepared profile:", prepared);
     return 0;
 }
 
