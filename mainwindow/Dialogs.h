@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QWidget;
 
@@ -21,6 +22,10 @@ public:
     // Called by "添加文件(&F)": the chosen files in order, or an empty list when cancelled.
     virtual QStringList openFileNames(QWidget *parent, const QString &filter,
                                       const QString &defaultSuffix) = 0;
+    // Called on the main thread for the update question: a Yes/No box without icon that leaves the
+    // window usable. Returns at once; answered runs later on the main thread, true for Yes.
+    virtual void question(QWidget *parent, const QString &title, const QString &text,
+                          std::function<void(bool yes)> answered) = 0;
     // Called by BrowseForFolder: the chosen folder without a trailing separator (except "/"),
     // or an empty text when cancelled.
     virtual QString existingDirectory(QWidget *parent, const QString &title, const QString &root) = 0;

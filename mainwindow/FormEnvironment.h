@@ -2,6 +2,10 @@
 // SPDX-FileCopyrightText: Quillmaker developers
 #pragma once
 
+#include "AnonymousThread.h"
+#include "CheckForUpdate.h"
+#include "UsagePing.h"
+
 #include <QString>
 #include <functional>
 
@@ -20,4 +24,11 @@ struct FormEnvironment
     QString appDir;                            // program folder, with its trailing "/"
     std::function<QString()> appVersion;       // GetAppVersion
     std::function<QString()> browserUserAgent; // GetBrowserUserAgent
+    // The services started at the first display: where they go (the build's addresses unless set
+    // otherwise; an empty one sends nothing) and how the update check hands off and ends the
+    // process. The window fills in its version, browser identity, folder, question and timer.
+    UsagePingSettings usagePing;
+    UpdateCheckContext updateCheck;
+    // Starts a body on a background thread that nobody waits for.
+    std::function<void(std::function<void()>)> startThread = CreateAnonymousThread;
 };

@@ -23,6 +23,17 @@ void QtDialogs::error(QWidget *parent, const QString &text)
     QMessageBox::critical(parent, QGuiApplication::applicationDisplayName(), text);
 }
 
+void QtDialogs::question(QWidget *parent, const QString &title, const QString &text,
+                         std::function<void(bool yes)> answered)
+{
+    auto *box = new QMessageBox(QMessageBox::NoIcon, title, text, QMessageBox::Yes | QMessageBox::No, parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    QObject::connect(box, &QMessageBox::finished, box,
+                     [answered = std::move(answered)](int result) { answered(result == QMessageBox::Yes); });
+    box->show();
+}
+
 QStringList QtDialogs::openFileNames(QWidget *parent, const QString &filter, const QString &defaultSuffix)
 {
     QFileDialog dialog(parent, QString(), QString(), filter);

@@ -19,12 +19,15 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMenu>
+#include <QPointer>
 #include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QSessionManager>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QUrl>
+#include <future>
+#include <memory>
 
 namespace {
 
@@ -327,6 +330,50 @@ void TForm1::openLink(const char *address)
         m_env.shell->openUrl(QUrl(text));
 }
 
+void TForm1::FormActivate()
+{
+    LoadConfig();
+
+    UsagePingSettings ping = m_env.usagePing;
+    ping.userAgent = BrowserUserAgent;
+    m_env.startThread([ping] { SendUsagePing(ping); });
+
+    // The check reaches the window only through these two calls, made on its own thread. Both go
+    // through the application object, which outlives the window; the window is looked at on the
+    // main thread only.
+    const QPointer<TForm1> form(this);
+    UpdateCheckContext check = m_env.updateCheck;
+    check.appVersion = AppVersion;
+    check.userAgent = BrowserUserAgent;
+    check.programDir = AppDir;
+    check.askYesNo = [form](const QString &title, const QString &text) {
+        const auto answer = std::make_shared<std::promise<bool>>();
+        std::future<bool> answered = answer->get_future();
+        QMetaObject::invokeMethod(
+            qApp,
+            [form, title, text, answer] {
+                if (!form) {
+                    answer->set_value(false);
+                    return;
+                }
+                form->m_env.dialogs->question(form, title, text,
+                                              [answer](bool yes) { answer->set_value(yes); });
+            },
+            Qt::QueuedConnection);
+        return answered.get();
+    };
+    check.beforeExit = [form] {
+        QMetaObject::invokeMethod(
+            qApp,
+            [form] {
+                if (form)
+                    form->tmr1->stop();
+            },
+            Qt::BlockingQueuedConnection);
+    };
+    m_env.startThread([check] { CheckForUpdate(check); });
+}
+
 void TForm1::LoadConfig()
 {
     try {
@@ -519,13 +566,15 @@ void TForm1::changeEvent(QEvent *event)
 void TForm1::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (m_placed)
+    if (m_shown)
         return;
-    m_placed = true;
+    m_shown = true;
     if (const QScreen *where = screen()) {
         const QRect area = where->availableGeometry();
         move(area.center() - QPoint(width() / 2, height() / 2));
     }
+    // Once the window is on screen; showing it again (from the tray, say) starts nothing.
+    QMetaObject::invokeMethod(this, &TForm1::FormActivate, Qt::QueuedConnection);
 }
 
 // At logoff or shutdown the close question is asked as well, and the session may not end.

@@ -47,6 +47,9 @@ public:
     // Any close request: the window may not close; it hides and shows the balloon.
     bool FormCloseQuery();
 
+    // Runs once, at the first display of the window: reloads the settings, then starts the usage
+    // ping and then the update check, each on a background thread that nobody waits for.
+    void FormActivate();
     // Reads Config.ini into the controls; without the file nothing changes. A check box whose state
     // changes runs its click handler, which writes its key back; a failing write ends the load.
     void LoadConfig();
@@ -133,5 +136,5 @@ private:
     bool m_listChangeMuted = false;
     bool m_loadingConfig = false; // a write failure of a handler now ends LoadConfig instead of a box
     bool m_loadFailed = false;
-    bool m_placed = false;
+    bool m_shown = false; // the first display has come: placed, and FormActivate under way
 };

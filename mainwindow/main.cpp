@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quillmaker developers
+#include "AnonymousThread.h"
 #include "AppVersion.h"
 #include "BrowserUserAgent.h"
 #include "EngineIdentity.h"
@@ -39,8 +40,9 @@ int main(int argc, char **argv)
     form.show();
     const int exitCode = QApplication::exec();
     // Exiting during a run ends the program at once: the worker may sit inside an engine call or
-    // wait for this thread, so nothing is torn down behind it.
-    if (form.runController().isRunning()) {
+    // wait for this thread, so nothing is torn down behind it. The same holds for a usage ping or
+    // update check still under way.
+    if (form.runController().isRunning() || runningAnonymousThreads() > 0) {
         std::fflush(nullptr);
         std::_Exit(exitCode);
     }

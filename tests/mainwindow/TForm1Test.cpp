@@ -53,6 +53,8 @@ protected:
         env.appDir = m_dir.path() + QStringLiteral("/");
         env.appVersion = [this] { return version; };
         env.browserUserAgent = [] { return QString(); };
+        // The services of the first display have tests of their own; here they start nothing.
+        env.startThread = [](const std::function<void()> &) {};
     }
 
     TForm1 &form()
