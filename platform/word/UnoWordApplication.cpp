@@ -11,6 +11,7 @@
 #include "UnoWordDocument.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <com/sun/star/document/XDocumentInsertable.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/XLoadable.hpp>

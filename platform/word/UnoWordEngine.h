@@ -21,7 +21,10 @@ public:
         QString program;                             // empty: the installed engine's soffice.bin
         std::chrono::milliseconds startBound{30000}; // how long a started engine may take to answer
         std::chrono::milliseconds pollInterval{25};  // between connection tries while it starts
-        std::chrono::milliseconds quitGrace{5000};   // how long quit() waits before it kills
+        // How long quit() lets the engine end by itself before it kills it. A normal exit takes well under
+        // 0.1 s; now and then the engine's exit waits some 2 s for an idle worker thread of its own to time
+        // out, long after its configuration is safely written (the engine replaces that file whole).
+        std::chrono::milliseconds quitGrace{500};
     };
 
     explicit UnoWordEngine(EngineIdentity identity);
