@@ -47,7 +47,7 @@ public:
     // Any close request: the window may not close; it hides and shows the balloon.
     bool FormCloseQuery();
 
-    // Runs once, at the first display of the window: reloads the settings, then starts the usage
+    // Called once, at the first display of the window: reloads the settings, then starts the usage
     // ping and then the update check, each on a background thread that nobody waits for.
     void FormActivate();
     // Reads Config.ini into the controls; without the file nothing changes. A check box whose state
