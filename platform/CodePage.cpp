@@ -11,7 +11,8 @@
 
 namespace {
 
-struct IconvCloser {
+struct IconvCloser
+{
     void operator()(void *cd) const { iconv_close(static_cast<iconv_t>(cd)); }
 };
 using IconvHandle = std::unique_ptr<void, IconvCloser>;
@@ -80,7 +81,8 @@ QByteArray encode(const QString &text, const QByteArray &codeSet)
     for (const uint code : text.toUcs4()) {
         const char32_t ch = code;
         QByteArray piece;
-        if (convertChunk(static_cast<iconv_t>(cd.get()), reinterpret_cast<const char *>(&ch), sizeof ch, piece))
+        if (convertChunk(static_cast<iconv_t>(cd.get()), reinterpret_cast<const char *>(&ch), sizeof ch,
+                         piece))
             out += piece;
         else
             out += '?';
