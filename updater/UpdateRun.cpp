@@ -3,6 +3,7 @@
 #include "UpdateRun.h"
 
 #include "HttpClient.h"
+#include "TrimLowCodes.h"
 #include "UpdateList.h"
 #include "UpdateServer.h"
 #include "UpdateSignature.h"
@@ -44,8 +45,10 @@ bool sameFile(const QString &a, const QString &b)
     return QDir::cleanPath(first.absoluteFilePath()) == QDir::cleanPath(second.absoluteFilePath());
 }
 
-// Replaces the target whole: the bytes go to a temporary file beside it, which is then renamed.
-void writeWhole(const QString &target, const QByteArray &bytes, const QString &executablePath)
+// Replaces the target whole: the bytes go to a temporary file beside it, which is then renamed. A replaced
+// file keeps its permissions; the program the script will start must be executable even when it is new.
+void writeWhole(const QString &target, const QByteArray &bytes, const QString &executablePath,
+                bool isProgramToStart)
 {
     if (sameFile(target, executablePath))
         throw UpdateWriteError(
@@ -54,6 +57,9 @@ void writeWhole(const QString &target, const QByteArray &bytes, const QString &e
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw UpdateWriteError(
             QStringLiteral("Cannot create file \"%1\". %2").arg(target, file.errorString()).toStdString());
+    if (isProgramToStart)
+        QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::ExeOwner |
+                                          QFileDevice::ExeGroup | QFileDevice::ExeOther);
 }
 
 } // namespace
@@ -99,7 +105,8 @@ std::optional<QString> runUpdate(const UpdaterEnvironment &environment, const QS
                 const HttpResult signature =
                     signatureClient.get(entry.path + QLatin1String(SignatureSuffix), FileAttempts);
                 if (signature.completed && UpdateSignature::verify(file.body, signature.body, publicKey))
-                    writeWhole(updaterDir + entry.name, file.body, executablePath);
+                    writeWhole(updaterDir + entry.name, file.body, executablePath,
+                               entry.name == trimLowCodes(list.runFile));
             }
         }
         host.advanceTotalProgress();

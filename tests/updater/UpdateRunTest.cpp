@@ -125,6 +125,18 @@ TEST_F(UpdateRunTest, DownloadsEveryEntryAndHandsOverTheProgramName)
               host.filePositions.end());
 }
 
+TEST_F(UpdateRunTest, NewProgramToStartIsExecutableOtherNewFilesAreNot)
+{
+    serveList("[RunFile name=\"Quillmaker\"][/RunFile]\r\n" +
+              entry("Quillmaker", serveSigned("Quillmaker", "P")) +
+              entry("readme.txt", serveSigned("readme.txt", "R")));
+
+    run();
+
+    EXPECT_EQ(unixMode(updaterDir + QStringLiteral("Quillmaker")) & 0111, 0111);
+    EXPECT_EQ(unixMode(updaterDir + QStringLiteral("readme.txt")) & 0111, 0);
+}
+
 TEST_F(UpdateRunTest, RequestsCarryTheirClientsHeaders)
 {
     serveList(entry("a", serveSigned("a", "A")));
