@@ -39,6 +39,11 @@ function(qm_uno_headers target)
   add_dependencies(${target} ${target}_generate)
   target_include_directories(${target} SYSTEM INTERFACE ${outdir} ${QM_URE_INCLUDE_DIR})
   target_compile_definitions(${target} INTERFACE LINUX UNX GCC CPPU_ENV=gcc3)
+  if(QM_SANITIZE STREQUAL "address")
+    # The bridge's proxies carry vtables made at run time, without the type information UBSan's vptr
+    # check looks for: every call through a Reference would be reported.
+    target_compile_options(${target} INTERFACE -fno-sanitize=vptr)
+  endif()
   target_link_libraries(${target} INTERFACE ${QM_URE_LIBRARIES})
   # The URE libraries resolve their own dependencies from the engine's program folder.
   target_link_options(${target} INTERFACE "LINKER:-rpath,${QM_OFFICE_PROGRAM_DIR}")
