@@ -2,18 +2,15 @@
 // SPDX-FileCopyrightText: Quillmaker developers
 #include "ProcessList.h"
 
+#include "ChildProcess.h"
+
 #include <QDir>
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QThread>
-#include <csignal>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char **environ;
 
 namespace {
 
@@ -173,59 +170,7 @@ TEST(ProcessListTest, MissingProcRootVisitsNothing)
 
 // ---- Real processes: copies of an idle helper under chosen names, all children of this test ----
 
-class Child
-{
-public:
-    Child(const QString &program, const QStringList &args)
-    {
-        QByteArrayList argBytes{QFile::encodeName(program)};
-        for (const QString &arg : args)
-            argBytes.append(QFile::encodeName(arg));
-        std::vector<char *> argv;
-        for (QByteArray &arg : argBytes)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        // posix_spawn returns after the exec, so the walk already sees the new image.
-        m_started =
-            ::posix_spawn(&m_pid, argBytes.first().constData(), nullptr, nullptr, argv.data(), environ) == 0;
-    }
-    Child(const Child &) = delete;
-    Child &operator=(const Child &) = delete;
-    ~Child()
-    {
-        if (m_started) {
-            ::kill(m_pid, SIGKILL); // ours and not yet reaped, so the id cannot belong to anyone else
-            ::waitpid(m_pid, nullptr, 0);
-        }
-    }
-
-    bool started() const { return m_started; }
-
-    // The signal that ended the child, or 0 while it runs. It is left a zombie, not reaped.
-    int endingSignal() const
-    {
-        siginfo_t info{};
-        if (::waitid(P_PID, static_cast<id_t>(m_pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 ||
-            info.si_pid == 0)
-            return 0;
-        return info.si_code == CLD_KILLED ? info.si_status : -1;
-    }
-
-    // Bounded wait for the end of a child that was sent SIGKILL (delivery is asynchronous).
-    int waitForEnd() const
-    {
-        for (int i = 0; i < 1000; ++i) {
-            if (const int signal = endingSignal())
-                return signal;
-            QThread::msleep(10);
-        }
-        return 0;
-    }
-
-private:
-    pid_t m_pid = -1;
-    bool m_started = false;
-};
+using Child = ChildProcess;
 
 class RealProcessTest : public ::testing::Test
 {
