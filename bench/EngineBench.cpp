@@ -8,12 +8,12 @@
 //       soffice --convert-to; both with a profile prepared the same way
 //   engine_bench big-page <path> <megabytes>
 //       a large page of text, links, tables and (every 20th block) an image from images/
-#include "ConverFile.h"
-#include "CvType.h"
-#include "EngineIdentity.h"
-#include "JobReporter.h"
-#include "UnoWordEngine.h"
-#include "WordError.h"
+#include "conversion/ConverFile.h"
+#include "conversion/CvType.h"
+#include "conversion/JobReporter.h"
+#include "platform/word/EngineIdentity.h"
+#include "platform/word/UnoWordEngine.h"
+#include "platform/word/WordError.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quillmaker developers
-#include "ConverFile.h"
+#include "conversion/ConverFile.h"
 
-#include "GetBaseName.h"
-#include "JobReporter.h"
-#include "WordEngine.h"
+#include "conversion/GetBaseName.h"
+#include "conversion/JobReporter.h"
+#include "platform/word/WordEngine.h"
 
 #include <QFile>
 #include <QFileInfo>

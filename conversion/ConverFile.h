@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: Quillmaker developers
 #pragma once
 
-#include "CvType.h"
+#include "conversion/CvType.h"
 
 #include <QThread>
 #include <atomic>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quillmaker developers
-#include "GetBaseName.h"
+#include "conversion/GetBaseName.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 16
 #include <memory>

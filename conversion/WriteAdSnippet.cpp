@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quillmaker developers
-#include "WriteAdSnippet.h"
+#include "conversion/WriteAdSnippet.h"
 
-#include "CodePage.h"
+#include "platform/CodePage.h"
 
 #include <QSaveFile>
 #include <QStringList>

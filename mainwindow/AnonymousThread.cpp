@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quillmaker developers
-#include "AnonymousThread.h"
+#include "mainwindow/AnonymousThread.h"
 
 #include <atomic>
 #include <thread>

@@ -2,9 +2,9 @@
 // SPDX-FileCopyrightText: Quillmaker developers
 #pragma once
 
-#include "AnonymousThread.h"
-#include "CheckForUpdate.h"
-#include "UsagePing.h"
+#include "mainwindow/AnonymousThread.h"
+#include "online/CheckForUpdate.h"
+#include "online/UsagePing.h"
 
 #include <QString>
 #include <functional>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quillmaker developers
-#include "QtDesktopShell.h"
+#include "mainwindow/QtDesktopShell.h"
 
 #include <QDesktopServices>
 #include <QUrl>

@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: Quillmaker developers
 #pragma once
 
-#include "DesktopShell.h"
+#include "mainwindow/DesktopShell.h"
 
 // The system browser and the real tray balloon.
 class QtDesktopShell : public DesktopShell

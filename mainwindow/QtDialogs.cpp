@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quillmaker developers
-#include "QtDialogs.h"
+#include "mainwindow/QtDialogs.h"
 
 #include <QFileDialog>
 #include <QGuiApplication>

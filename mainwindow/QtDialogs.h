@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: Quillmaker developers
 #pragma once
 
-#include "Dialogs.h"
+#include "mainwindow/Dialogs.h"
 
 // The real boxes and pickers.
 class QtDialogs : public Dialogs

@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quillmaker developers
-#include "TForm1.h"
+#include "mainwindow/TForm1.h"
 
 #include "BuildSettings.h"
-#include "ConfigFile.h"
-#include "ConfigKeys.h"
-#include "ConfigValueFormat.h"
-#include "DesktopShell.h"
-#include "Dialogs.h"
-#include "FileListFill.h"
-#include "IniError.h"
+#include "mainwindow/DesktopShell.h"
+#include "mainwindow/Dialogs.h"
+#include "run/FileListFill.h"
+#include "settings/ConfigFile.h"
+#include "settings/ConfigKeys.h"
+#include "settings/ConfigValueFormat.h"
+#include "settings/IniError.h"
 #include "ui_MainWindow.h"
 
 #include <QCloseEvent>

@@ -2,11 +2,11 @@
 // SPDX-FileCopyrightText: Quillmaker developers
 #pragma once
 
-#include "ConversionWatchdog.h"
-#include "FileListModel.h"
-#include "FormEnvironment.h"
-#include "RunController.h"
-#include "RunView.h"
+#include "mainwindow/FormEnvironment.h"
+#include "run/ConversionWatchdog.h"
+#include "run/FileListModel.h"
+#include "run/RunController.h"
+#include "run/RunView.h"
 
 #include <QWidget>
 #include <memory>

@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quillmaker developers
-#include "AnonymousThread.h"
-#include "AppVersion.h"
-#include "BrowserUserAgent.h"
-#include "EngineIdentity.h"
-#include "FormEnvironment.h"
-#include "OwnEngineProcesses.h"
-#include "QtDesktopShell.h"
-#include "QtDialogs.h"
-#include "TForm1.h"
-#include "UnoWordEngine.h"
+#include "mainwindow/AnonymousThread.h"
+#include "mainwindow/FormEnvironment.h"
+#include "mainwindow/QtDesktopShell.h"
+#include "mainwindow/QtDialogs.h"
+#include "mainwindow/TForm1.h"
+#include "online/AppVersion.h"
+#include "online/BrowserUserAgent.h"
+#include "platform/word/EngineIdentity.h"
+#include "platform/word/UnoWordEngine.h"
+#include "run/OwnEngineProcesses.h"
 
 #include <QApplication>
 #include <cstdio>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quillmaker developers
-#include "AppVersion.h"
+#include "online/AppVersion.h"
 
-#include "VersionRecord.h"
+#include "platform/VersionRecord.h"
 
 #include <QCoreApplication>
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quillmaker developers
-#include "CheckForUpdate.h"
+#include "online/CheckForUpdate.h"
 
-#include "HttpClient.h"
-#include "TrimLowCodes.h"
-#include "UpdateServer.h"
+#include "online/HttpClient.h"
+#include "online/TrimLowCodes.h"
+#include "online/UpdateServer.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "BuildSettings.h"
-#include "CodePage.h"
-#include "EmbeddedUpdater.h"
+#include "online/EmbeddedUpdater.h"
+#include "platform/CodePage.h"
 
 #include <QByteArray>
 #include <QProcess>

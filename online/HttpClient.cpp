@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quillmaker developers
-#include "HttpClient.h"
+#include "online/HttpClient.h"
 
 #include <curl/curl.h>
 #include <mutex>

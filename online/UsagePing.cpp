@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quillmaker developers
-#include "UsagePing.h"
+#include "online/UsagePing.h"
 
-#include "HttpClient.h"
-#include "RegexPattern.h"
+#include "online/HttpClient.h"
+#include "online/RegexPattern.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quillmaker developers
-#include "CodePage.h"
+#include "platform/CodePage.h"
 
 #include <cerrno>
 #include <clocale>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quillmaker developers
-#include "ProcessList.h"
+#include "platform/ProcessList.h"
 
 #include <QByteArrayList>
 #include <QFile>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quillmaker developers
-#include "VersionRecord.h"
+#include "platform/VersionRecord.h"
 
 #include <QFile>
 #include <QStringList>

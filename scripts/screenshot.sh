@@ -31,5 +31,5 @@ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$BUILD_DIR" -j 2 --target Quillmaker
 mkdir -p "$(dirname "$out")"
 LANG=C.UTF-8 xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" \
-  bash scripts/screenshot.sh --on-display "$BUILD_DIR/mainwindow/Quillmaker" "$out"
+  bash scripts/screenshot.sh --on-display "$BUILD_DIR/bin/Quillmaker" "$out"
 echo "saved $out"

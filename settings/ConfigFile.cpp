@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quillmaker developers
-#include "ConfigFile.h"
+#include "settings/ConfigFile.h"
 
-#include "ConfigValueFormat.h"
-#include "IniFile.h"
+#include "settings/ConfigValueFormat.h"
+#include "settings/IniFile.h"
 
 #include <QDir>
 

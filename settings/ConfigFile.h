@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: Quillmaker developers
 #pragma once
 
-#include "ConfigValues.h"
+#include "settings/ConfigValues.h"
 
 #include <QString>
 #include <optional>

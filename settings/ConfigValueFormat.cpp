@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quillmaker developers
-#include "ConfigValueFormat.h"
+#include "settings/ConfigValueFormat.h"
 
 namespace ConfigValueFormat {
 

@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: Quillmaker developers
 #pragma once
 
-#include "ConfigKeys.h"
+#include "settings/ConfigKeys.h"
 
 #include <QString>
 

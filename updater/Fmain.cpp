@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quillmaker developers
-#include "Fmain.h"
+#include "updater/Fmain.h"
 
-#include "SelfRemovalScript.h"
 #include "ui_UpdateWindow.h"
+#include "updater/SelfRemovalScript.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

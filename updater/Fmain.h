@@ -2,8 +2,8 @@
 // SPDX-FileCopyrightText: Quillmaker developers
 #pragma once
 
-#include "UpdateRun.h"
-#include "UpdaterEnvironment.h"
+#include "updater/UpdateRun.h"
+#include "updater/UpdaterEnvironment.h"
 
 #include <QWidget>
 #include <functional>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quillmaker developers
-#include "SelfRemovalScript.h"
+#include "updater/SelfRemovalScript.h"
 
-#include "TrimLowCodes.h"
-#include "UpdateRun.h"
-#include "UpdaterNames.h"
+#include "online/TrimLowCodes.h"
+#include "updater/UpdateRun.h"
+#include "updater/UpdaterNames.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quillmaker developers
-#include "UpdateList.h"
+#include "updater/UpdateList.h"
 
-#include "CodePage.h"
-#include "RegexPattern.h"
+#include "online/RegexPattern.h"
+#include "platform/CodePage.h"
 
 #include <QStringDecoder>
 

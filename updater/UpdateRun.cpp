@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quillmaker developers
-#include "UpdateRun.h"
+#include "updater/UpdateRun.h"
 
-#include "HttpClient.h"
-#include "TrimLowCodes.h"
-#include "UpdateList.h"
-#include "UpdateServer.h"
-#include "UpdateSignature.h"
-#include "UpdaterNames.h"
+#include "online/HttpClient.h"
+#include "online/TrimLowCodes.h"
+#include "online/UpdateServer.h"
+#include "updater/UpdateList.h"
+#include "updater/UpdateSignature.h"
+#include "updater/UpdaterNames.h"
 
 #include <QDir>
 #include <QFileInfo>

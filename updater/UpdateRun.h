@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: Quillmaker developers
 #pragma once
 
-#include "UpdaterEnvironment.h"
+#include "updater/UpdaterEnvironment.h"
 
 #include <QString>
 #include <optional>

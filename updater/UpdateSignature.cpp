@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quillmaker developers
-#include "UpdateSignature.h"
+#include "updater/UpdateSignature.h"
 
 #include <sodium.h>
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "BuildSettings.h"
-#include "CodePage.h"
+#include "platform/CodePage.h"
 
 #include <QProcess>
 #include <QString>

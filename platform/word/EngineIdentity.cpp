@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quillmaker developers
-#include "EngineIdentity.h"
+#include "platform/word/EngineIdentity.h"
 
 #include <QCryptographicHash>
 #include <QDir>

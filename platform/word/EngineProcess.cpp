@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quillmaker developers
-#include "EngineProcess.h"
+#include "platform/word/EngineProcess.h"
 
-#include "WordError.h"
+#include "platform/word/WordError.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quillmaker developers
-#include "EngineProfile.h"
+#include "platform/word/EngineProfile.h"
 
-#include "UnoValues.h"
+#include "platform/word/UnoValues.h"
 
 #include <QFile>
 #include <com/sun/star/beans/NamedValue.hpp>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quillmaker developers
-#include "UnoCall.h"
+#include "platform/word/UnoCall.h"
 
-#include "UnoValues.h"
+#include "platform/word/UnoValues.h"
 
 #include <cppuhelper/exc_hlp.hxx>
 

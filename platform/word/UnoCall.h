@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: Quillmaker developers
 #pragma once
 
-#include "WordError.h"
+#include "platform/word/WordError.h"
 
 #include <com/sun/star/uno/Exception.hpp>
 #include <utility>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quillmaker developers
-#include "UnoConnection.h"
+#include "platform/word/UnoConnection.h"
 
-#include "UnoCall.h"
-#include "UnoValues.h"
+#include "platform/word/UnoCall.h"
+#include "platform/word/UnoValues.h"
 
 #include <QUrl>
 #include <com/sun/star/bridge/BridgeFactory.hpp>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quillmaker developers
-#include "UnoFieldUnlink.h"
+#include "platform/word/UnoFieldUnlink.h"
 
-#include "UnoValues.h"
+#include "platform/word/UnoValues.h"
 
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/beans/XPropertyState.hpp>

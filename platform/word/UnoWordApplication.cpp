@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quillmaker developers
-#include "UnoWordApplication.h"
+#include "platform/word/UnoWordApplication.h"
 
-#include "CodePage.h"
-#include "EngineProcess.h"
-#include "HtmlInput.h"
-#include "UnoCall.h"
-#include "UnoFieldUnlink.h"
-#include "UnoValues.h"
-#include "UnoWordDocument.h"
+#include "platform/CodePage.h"
+#include "platform/word/EngineProcess.h"
+#include "platform/word/HtmlInput.h"
+#include "platform/word/UnoCall.h"
+#include "platform/word/UnoFieldUnlink.h"
+#include "platform/word/UnoValues.h"
+#include "platform/word/UnoWordDocument.h"
 
 #include <QFileInfo>
 #include <algorithm>

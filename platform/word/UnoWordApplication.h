@@ -2,9 +2,9 @@
 // SPDX-FileCopyrightText: Quillmaker developers
 #pragma once
 
-#include "EngineIdentity.h"
-#include "UnoConnection.h"
-#include "WordApplication.h"
+#include "platform/word/EngineIdentity.h"
+#include "platform/word/UnoConnection.h"
+#include "platform/word/WordApplication.h"
 
 #include <chrono>
 #include <com/sun/star/lang/XComponent.hpp>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quillmaker developers
-#include "UnoWordDocument.h"
+#include "platform/word/UnoWordDocument.h"
 
-#include "UnoCall.h"
-#include "UnoValues.h"
-#include "WordError.h"
+#include "platform/word/UnoCall.h"
+#include "platform/word/UnoValues.h"
+#include "platform/word/WordError.h"
 
 #include <QFileInfo>
 #include <com/sun/star/frame/XStorable.hpp>

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quillmaker developers
-#include "UnoWordEngine.h"
+#include "platform/word/UnoWordEngine.h"
 
-#include "EngineProcess.h"
-#include "EngineProfile.h"
-#include "UnoCall.h"
-#include "UnoConnection.h"
-#include "UnoWordApplication.h"
+#include "platform/word/EngineProcess.h"
+#include "platform/word/EngineProfile.h"
+#include "platform/word/UnoCall.h"
+#include "platform/word/UnoConnection.h"
+#include "platform/word/UnoWordApplication.h"
 
 #include <QDir>
 #include <thread>

@@ -2,8 +2,8 @@
 // SPDX-FileCopyrightText: Quillmaker developers
 #pragma once
 
-#include "EngineIdentity.h"
-#include "WordEngine.h"
+#include "platform/word/EngineIdentity.h"
+#include "platform/word/WordEngine.h"
 
 #include <QString>
 #include <chrono>

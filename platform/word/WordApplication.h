@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: Quillmaker developers
 #pragma once
 
-#include "WordDocument.h"
+#include "platform/word/WordDocument.h"
 
 #include <QString>
 #include <memory>

@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: Quillmaker developers
 #pragma once
 
-#include "WordApplication.h"
+#include "platform/word/WordApplication.h"
 
 #include <memory>
 

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quillmaker developers
-#include "ConverFile.h"
-#include "EngineSandbox.h"
-#include "JobReporter.h"
-#include "ProcessList.h"
-#include "QtPrinters.h"
-#include "UnoWordEngine.h"
+#include "conversion/ConverFile.h"
+#include "conversion/JobReporter.h"
+#include "platform/ProcessList.h"
+#include "platform/word/UnoWordEngine.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/word/EngineSandbox.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quillmaker developers
-#include "ConverFile.h"
+#include "conversion/ConverFile.h"
 
-#include "FakeWordEngine.h"
-#include "JobReporter.h"
-#include "QtPrinters.h"
+#include "conversion/JobReporter.h"
+#include "tests/support/FakeWordEngine.h"
+#include "tests/support/QtPrinters.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quillmaker developers
-#include "FakeWordEngine.h"
-#include "LoopbackHttpServer.h"
-#include "QtDialogs.h"
-#include "QtPrinters.h"
-#include "RecordingDialogs.h"
-#include "RecordingProcesses.h"
-#include "RecordingShell.h"
-#include "TForm1.h"
+#include "mainwindow/QtDialogs.h"
+#include "mainwindow/TForm1.h"
+#include "tests/mainwindow/RecordingDialogs.h"
+#include "tests/mainwindow/RecordingShell.h"
+#include "tests/run/RecordingProcesses.h"
+#include "tests/support/FakeWordEngine.h"
+#include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/QtPrinters.h"
 
 #include <QApplication>
 #include <QDir>

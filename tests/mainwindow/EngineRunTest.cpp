@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quillmaker developers
-#include "BatchCommand.h"
-#include "EngineProcess.h"
-#include "EngineSandbox.h"
-#include "OwnEngineProcesses.h"
-#include "QtPrinters.h"
-#include "RecordingDialogs.h"
-#include "RecordingShell.h"
-#include "RunWaiting.h"
-#include "TForm1.h"
-#include "UnoWordEngine.h"
+#include "cli/BatchCommand.h"
+#include "mainwindow/TForm1.h"
+#include "platform/word/EngineProcess.h"
+#include "platform/word/UnoWordEngine.h"
+#include "run/OwnEngineProcesses.h"
+#include "tests/mainwindow/RecordingDialogs.h"
+#include "tests/mainwindow/RecordingShell.h"
+#include "tests/run/RunWaiting.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/word/EngineSandbox.h"
 
 #include <QCheckBox>
 #include <QDir>

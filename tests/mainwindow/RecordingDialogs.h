@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: Quillmaker developers
 #pragma once
 
-#include "Dialogs.h"
+#include "mainwindow/Dialogs.h"
 
 #include <QList>
 #include <QStringList>

@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: Quillmaker developers
 #pragma once
 
-#include "DesktopShell.h"
+#include "mainwindow/DesktopShell.h"
 
 #include <QList>
 #include <QUrl>

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quillmaker developers
-#include "FakeWordEngine.h"
-#include "QtPrinters.h"
-#include "RecordingDialogs.h"
-#include "RecordingProcesses.h"
-#include "RecordingShell.h"
-#include "TForm1.h"
+#include "mainwindow/TForm1.h"
+#include "tests/mainwindow/RecordingDialogs.h"
+#include "tests/mainwindow/RecordingShell.h"
+#include "tests/run/RecordingProcesses.h"
+#include "tests/support/FakeWordEngine.h"
+#include "tests/support/QtPrinters.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quillmaker developers
-#include "TForm1.h"
+#include "mainwindow/TForm1.h"
 
 #include "BuildSettings.h"
-#include "EngineIdentity.h"
-#include "EngineLookalike.h"
-#include "FakeWordEngine.h"
-#include "OwnEngineProcesses.h"
-#include "QtPrinters.h"
-#include "RecordingDialogs.h"
-#include "RecordingProcesses.h"
-#include "RecordingShell.h"
-#include "RunWaiting.h"
+#include "platform/word/EngineIdentity.h"
+#include "run/OwnEngineProcesses.h"
+#include "tests/mainwindow/RecordingDialogs.h"
+#include "tests/mainwindow/RecordingShell.h"
+#include "tests/run/EngineLookalike.h"
+#include "tests/run/RecordingProcesses.h"
+#include "tests/run/RunWaiting.h"
+#include "tests/support/FakeWordEngine.h"
+#include "tests/support/QtPrinters.h"
 
 #include <QAction>
 #include <QApplication>

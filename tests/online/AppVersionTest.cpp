@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quillmaker developers
-#include "AppVersion.h"
+#include "online/AppVersion.h"
 
-#include "BrowserUserAgent.h"
+#include "online/BrowserUserAgent.h"
 
 #include <QString>
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quillmaker developers
-#include "CheckForUpdate.h"
+#include "online/CheckForUpdate.h"
 
-#include "LoopbackHttpServer.h"
-#include "QtPrinters.h"
-#include "UpdateServer.h"
+#include "online/UpdateServer.h"
+#include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/QtPrinters.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quillmaker developers
-#include "HttpClient.h"
+#include "online/HttpClient.h"
 
-#include "LoopbackHttpServer.h"
-#include "QtPrinters.h"
+#include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 

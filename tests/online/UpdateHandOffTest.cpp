@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quillmaker developers
-#include "LoopbackHttpServer.h"
-#include "QtPrinters.h"
+#include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/QtPrinters.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quillmaker developers
-#include "ConfigFile.h"
+#include "settings/ConfigFile.h"
 
-#include "ConfigKeys.h"
-#include "IniError.h"
-#include "IniFile.h"
+#include "settings/ConfigKeys.h"
+#include "settings/IniError.h"
+#include "settings/IniFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quillmaker developers
-#include "IniFile.h"
+#include "settings/IniFile.h"
 
-#include "IniError.h"
+#include "settings/IniError.h"
 
 #include <QFile>
 #include <QTemporaryDir>

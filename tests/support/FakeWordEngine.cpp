@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quillmaker developers
-#include "FakeWordEngine.h"
+#include "tests/support/FakeWordEngine.h"
 
-#include "WordError.h"
+#include "platform/word/WordError.h"
 
 #include <QFile>
 #include <cerrno>

@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: Quillmaker developers
 #pragma once
 
-#include "WordEngine.h"
+#include "platform/word/WordEngine.h"
 
 #include <QString>
 #include <QStringList>

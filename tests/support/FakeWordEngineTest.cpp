@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quillmaker developers
-#include "FakeWordEngine.h"
+#include "tests/support/FakeWordEngine.h"
 
-#include "QtPrinters.h"
-#include "WordError.h"
+#include "platform/word/WordError.h"
+#include "tests/support/QtPrinters.h"
 
 #include <QFile>
 #include <QProcess>

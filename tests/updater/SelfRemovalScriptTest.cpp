@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quillmaker developers
-#include "SelfRemovalScript.h"
+#include "updater/SelfRemovalScript.h"
 
-#include "QtPrinters.h"
-#include "UpdateRun.h"
+#include "tests/support/QtPrinters.h"
+#include "updater/UpdateRun.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quillmaker developers
-#include "UpdateRun.h"
+#include "updater/UpdateRun.h"
 
-#include "LoopbackHttpServer.h"
-#include "QtPrinters.h"
-#include "TestSigningKey.h"
+#include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/updater/TestSigningKey.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quillmaker developers
-#include "UpdateSignature.h"
+#include "updater/UpdateSignature.h"
 
-#include "TestSigningKey.h"
+#include "tests/updater/TestSigningKey.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quillmaker developers
-#include "Fmain.h"
+#include "updater/Fmain.h"
 
 #include <QApplication>
 #include <QPushButton>

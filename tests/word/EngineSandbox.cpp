@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quillmaker developers
-#include "EngineSandbox.h"
+#include "tests/word/EngineSandbox.h"
 
-#include "EngineProcess.h"
+#include "platform/word/EngineProcess.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: Quillmaker developers
 #pragma once
 
-#include "EngineIdentity.h"
+#include "platform/word/EngineIdentity.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quillmaker developers
-#include "HtmlInput.h"
+#include "platform/word/HtmlInput.h"
 
-#include "CodePage.h"
-#include "QtPrinters.h"
-#include "WordError.h"
+#include "platform/CodePage.h"
+#include "platform/word/WordError.h"
+#include "tests/support/QtPrinters.h"
 
 #include <QFile>
 #include <QUrl>

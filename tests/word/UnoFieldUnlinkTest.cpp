@@ -2,12 +2,12 @@
 // SPDX-FileCopyrightText: Quillmaker developers
 // Fields that an HTML page does not produce on this engine (comments, scripts) are built through UNO
 // directly, to show that Unlink removes them instead of writing out their hidden content.
-#include "UnoFieldUnlink.h"
+#include "platform/word/UnoFieldUnlink.h"
 
-#include "EngineSandbox.h"
-#include "UnoConnection.h"
-#include "UnoValues.h"
-#include "UnoWordEngine.h"
+#include "platform/word/UnoConnection.h"
+#include "platform/word/UnoValues.h"
+#include "platform/word/UnoWordEngine.h"
+#include "tests/word/EngineSandbox.h"
 
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quillmaker developers
 // Starting, reaching, losing and ending the real engine.
-#include "EngineProcess.h"
-#include "EngineProfile.h"
-#include "EngineSandbox.h"
-#include "QtPrinters.h"
-#include "UnoWordEngine.h"
-#include "WordError.h"
+#include "platform/word/EngineProcess.h"
+#include "platform/word/EngineProfile.h"
+#include "platform/word/UnoWordEngine.h"
+#include "platform/word/WordError.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/word/EngineSandbox.h"
 
 #include <QFile>
 #include <QTemporaryDir>

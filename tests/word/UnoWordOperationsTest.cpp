@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quillmaker developers
 // The automation operations against the real engine; saved documents are read back with catdoc.
-#include "EngineSandbox.h"
-#include "QtPrinters.h"
-#include "UnoWordEngine.h"
-#include "WordError.h"
+#include "platform/word/UnoWordEngine.h"
+#include "platform/word/WordError.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/word/EngineSandbox.h"
 
 #include <gtest/gtest.h>
 #include <memory>

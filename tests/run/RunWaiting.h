@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: Quillmaker developers
 #pragma once
 
-#include "RunController.h"
+#include "run/RunController.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quillmaker developers
-#include "SizeText.h"
+#include "run/SizeText.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quillmaker developers
-#include "BatchCommand.h"
-#include "EngineIdentity.h"
-#include "OwnEngineProcesses.h"
-#include "UnoWordEngine.h"
+#include "cli/BatchCommand.h"
+#include "platform/word/EngineIdentity.h"
+#include "platform/word/UnoWordEngine.h"
+#include "run/OwnEngineProcesses.h"
 
 #include <QCoreApplication>
 #include <QTextStream>

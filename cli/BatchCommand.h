@@ -2,8 +2,8 @@
 // SPDX-FileCopyrightText: Quillmaker developers
 #pragma once
 
-#include "FileListModel.h"
-#include "RunView.h"
+#include "run/FileListModel.h"
+#include "run/RunView.h"
 
 #include <QStringList>
 #include <QTimer>

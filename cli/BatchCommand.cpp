@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quillmaker developers
-#include "BatchCommand.h"
+#include "cli/BatchCommand.h"
 
-#include "BatchOptions.h"
-#include "ConversionWatchdog.h"
-#include "FileListFill.h"
-#include "RunController.h"
+#include "cli/BatchOptions.h"
+#include "run/ConversionWatchdog.h"
+#include "run/FileListFill.h"
+#include "run/RunController.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

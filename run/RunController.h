@@ -2,9 +2,9 @@
 // SPDX-FileCopyrightText: Quillmaker developers
 #pragma once
 
-#include "CvType.h"
-#include "JobReporter.h"
-#include "RunInputs.h"
+#include "conversion/CvType.h"
+#include "conversion/JobReporter.h"
+#include "run/RunInputs.h"
 
 #include <QHash>
 #include <QList>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quillmaker developers
-#include "FileListFill.h"
-#include "FileListModel.h"
-#include "QtPrinters.h"
-#include "SizeText.h"
+#include "run/FileListFill.h"
+#include "run/FileListModel.h"
+#include "run/SizeText.h"
+#include "tests/support/QtPrinters.h"
 
 #include <QDir>
 #include <QFile>

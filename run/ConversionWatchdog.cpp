@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quillmaker developers
-#include "ConversionWatchdog.h"
+#include "run/ConversionWatchdog.h"
 
-#include "RunController.h"
-#include "WordProcesses.h"
+#include "run/RunController.h"
+#include "run/WordProcesses.h"
 
 ConversionWatchdog::ConversionWatchdog(RunController &run, WordProcesses &processes)
     : m_run(run), m_processes(processes)

@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: Quillmaker developers
 #pragma once
 
-#include "WordProcesses.h"
+#include "run/WordProcesses.h"
 
 #include <QString>
 

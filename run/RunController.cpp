@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quillmaker developers
-#include "RunController.h"
+#include "run/RunController.h"
 
-#include "CodePage.h"
-#include "ConverFile.h"
-#include "FileListModel.h"
-#include "RunView.h"
-#include "WordEngine.h"
-#include "WordError.h"
-#include "WriteAdSnippet.h"
+#include "conversion/ConverFile.h"
+#include "conversion/WriteAdSnippet.h"
+#include "platform/CodePage.h"
+#include "platform/word/WordEngine.h"
+#include "platform/word/WordError.h"
+#include "run/FileListModel.h"
+#include "run/RunView.h"
 
 #include <QDir>
 #include <QRegularExpression>

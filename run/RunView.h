@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: Quillmaker developers
 #pragma once
 
-#include "RunInputs.h"
+#include "run/RunInputs.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: Quillmaker developers
 #pragma once
 
-#include "FileListRow.h"
+#include "run/FileListRow.h"
 
 #include <QAbstractTableModel>
 #include <QList>

@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: Quillmaker developers
 #pragma once
 
-#include "RunView.h"
+#include "run/RunView.h"
 
 #include <QList>
 #include <QStringList>

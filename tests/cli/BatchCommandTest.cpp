@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quillmaker developers
-#include "BatchCommand.h"
+#include "cli/BatchCommand.h"
 
-#include "BatchOptions.h"
-#include "EngineIdentity.h"
-#include "EngineLookalike.h"
-#include "FakeWordEngine.h"
-#include "OwnEngineProcesses.h"
-#include "QtPrinters.h"
-#include "RecordingProcesses.h"
+#include "cli/BatchOptions.h"
+#include "platform/word/EngineIdentity.h"
+#include "run/OwnEngineProcesses.h"
+#include "tests/run/EngineLookalike.h"
+#include "tests/run/RecordingProcesses.h"
+#include "tests/support/FakeWordEngine.h"
+#include "tests/support/QtPrinters.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quillmaker developers
-#include "FileListFill.h"
+#include "run/FileListFill.h"
 
-#include "FileListModel.h"
-#include "SizeText.h"
+#include "run/FileListModel.h"
+#include "run/SizeText.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quillmaker developers
-#include "ConversionWatchdog.h"
-#include "EngineIdentity.h"
-#include "EngineLookalike.h"
-#include "FakeWordEngine.h"
-#include "FileListFill.h"
-#include "FileListModel.h"
-#include "OwnEngineProcesses.h"
-#include "QtPrinters.h"
-#include "RecordingProcesses.h"
-#include "RecordingRunView.h"
-#include "RunController.h"
-#include "RunWaiting.h"
+#include "platform/word/EngineIdentity.h"
+#include "run/ConversionWatchdog.h"
+#include "run/FileListFill.h"
+#include "run/FileListModel.h"
+#include "run/OwnEngineProcesses.h"
+#include "run/RunController.h"
+#include "tests/run/EngineLookalike.h"
+#include "tests/run/RecordingProcesses.h"
+#include "tests/run/RecordingRunView.h"
+#include "tests/run/RunWaiting.h"
+#include "tests/support/FakeWordEngine.h"
+#include "tests/support/QtPrinters.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quillmaker developers
-#include "RunController.h"
+#include "run/RunController.h"
 
-#include "CodePage.h"
-#include "FakeWordEngine.h"
-#include "FileListFill.h"
-#include "FileListModel.h"
-#include "QtPrinters.h"
-#include "RecordingRunView.h"
-#include "RunWaiting.h"
-#include "WriteAdSnippet.h"
+#include "conversion/WriteAdSnippet.h"
+#include "platform/CodePage.h"
+#include "run/FileListFill.h"
+#include "run/FileListModel.h"
+#include "tests/run/RecordingRunView.h"
+#include "tests/run/RunWaiting.h"
+#include "tests/support/FakeWordEngine.h"
+#include "tests/support/QtPrinters.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quillmaker developers
-#include "BatchOptions.h"
+#include "cli/BatchOptions.h"
 
-#include "FileListFill.h"
+#include "run/FileListFill.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quillmaker developers
-#include "OwnEngineProcesses.h"
+#include "run/OwnEngineProcesses.h"
 
-#include "EngineIdentity.h"
-#include "ProcessList.h"
+#include "platform/ProcessList.h"
+#include "platform/word/EngineIdentity.h"
 
 #include <QFile>
 
