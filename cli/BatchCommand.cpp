@@ -14,12 +14,6 @@
 #include <QLocale>
 #include <QTextStream>
 
-namespace {
-
-const QString Succeeded = QStringLiteral("转换成功！");
-
-} // namespace
-
 BatchCommand::BatchCommand(WordEngine &engine, WordProcesses &engineProcesses, const QString &appDir,
                            QTextStream &out, QTextStream &err)
     : m_engine(engine), m_engineProcesses(engineProcesses), m_appDir(appDir), m_out(out), m_err(err)
@@ -74,7 +68,7 @@ int BatchCommand::run(const QStringList &arguments)
     QEventLoop loop;
     QObject::connect(&controller, &RunController::rowFinished, [this](int row) {
         const FileListRow &finished = m_fileList.row(row);
-        m_out << finished.path << '\t' << finished.status << '\n' << Qt::flush;
+        m_out << finished.path << '\t' << finished.status() << '\n' << Qt::flush;
     });
     QObject::connect(&controller, &RunController::runFinished, &loop, &QEventLoop::quit);
     if (!controller.start())
@@ -83,11 +77,8 @@ int BatchCommand::run(const QStringList &arguments)
     // The last worker deletes itself once its handler has run; let it go before the controller does.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-    int succeeded = 0;
-    for (int row = 0; row < m_fileList.rowCount(); ++row) {
-        if (m_fileList.row(row).status == Succeeded)
-            ++succeeded;
-    }
+    // Every file not converted counts as failed, also a missing one that no engine step saw.
+    const int succeeded = controller.successCount();
     const int failed = m_fileList.rowCount() - succeeded;
     m_out << QStringLiteral("succeeded: %1, failed: %2\n").arg(succeeded).arg(failed) << Qt::flush;
     return failed == 0 ? 0 : 1;

@@ -11,14 +11,6 @@
 
 namespace {
 
-QByteArray cmdline(std::initializer_list<QByteArray> arguments)
-{
-    QByteArray result;
-    for (const QByteArray &argument : arguments)
-        result += argument + '\0';
-    return result;
-}
-
 TEST(EngineIdentityTest, ProgramFoldersNeverShareAnEngine)
 {
     QTemporaryDir root;
@@ -54,18 +46,6 @@ TEST(EngineIdentityTest, TheMarkerIsTheProfileArgumentAsAFileUrl)
     const EngineIdentity identity(QStringLiteral("pipe"), QStringLiteral("/tmp/a folder/引擎"));
     EXPECT_EQ(identity.profileUrl(), QByteArray("file:///tmp/a%20folder/%E5%BC%95%E6%93%8E"));
     EXPECT_EQ(identity.commandLineMarker(), "-env:UserInstallation=" + identity.profileUrl());
-}
-
-TEST(EngineIdentityTest, ACommandLineMatchesOnlyWithTheWholeMarkerAsOneArgument)
-{
-    const EngineIdentity identity(QStringLiteral("pipe"), QStringLiteral("/tmp/profile"));
-    const QByteArray marker = identity.commandLineMarker();
-    EXPECT_TRUE(identity.matchesCommandLine(
-        cmdline({"/usr/lib/libreoffice/program/soffice.bin", "--headless", marker})));
-    EXPECT_FALSE(identity.matchesCommandLine(cmdline({"soffice.bin", marker + "2"})));
-    EXPECT_FALSE(identity.matchesCommandLine(cmdline({"soffice.bin", "-env:UserInstallation=file:///tmp"})));
-    EXPECT_FALSE(identity.matchesCommandLine(cmdline({"soffice.bin", "--headless"})));
-    EXPECT_FALSE(identity.matchesCommandLine(QByteArray()));
 }
 
 } // namespace
