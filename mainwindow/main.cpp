@@ -10,6 +10,7 @@
 #include "platform/word/EngineIdentity.h"
 #include "platform/word/UnoWordEngine.h"
 #include "run/OwnEngineProcesses.h"
+#include "settings/ProgramFiles.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -18,11 +19,12 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Quillmaker"));
+    QApplication::setApplicationName(QString::fromLatin1(ProgramFiles::ApplicationName));
     // The window hides to the tray; a message box closing while it is hidden must not end the program.
     QApplication::setQuitOnLastWindowClosed(false);
 
     const QString appDir = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    const ProgramFiles files = ProgramFiles::locate(appDir);
     UnoWordEngine engine(EngineIdentity::forProgramFolder(appDir));
     OwnEngineProcesses engineProcesses(engine.identity());
     QtDialogs dialogs;
@@ -33,6 +35,8 @@ int main(int argc, char **argv)
     environment.dialogs = &dialogs;
     environment.shell = &shell;
     environment.appDir = appDir;
+    environment.configDir = files.configDir();
+    environment.adDir = files.adDir();
     environment.appVersion = GetAppVersion;
     environment.browserUserAgent = GetBrowserUserAgent;
 
