@@ -31,7 +31,7 @@
 
 namespace {
 
-const QString StartHint = QStringLiteral("提示：本程序需要安装office XP或更高版本才可运行！");
+const QString StartHint = QStringLiteral("提示：本程序需要安装LibreOffice Writer才可运行！");
 const QString BalloonTitle = QStringLiteral("提示");
 const QString BalloonText = QStringLiteral("Quillmaker文档转换工具已经最小化到系统托盘啦！");
 constexpr int BalloonMsecs = 10000;

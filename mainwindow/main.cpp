@@ -4,6 +4,7 @@
 #include "mainwindow/FormEnvironment.h"
 #include "mainwindow/QtDesktopShell.h"
 #include "mainwindow/QtDialogs.h"
+#include "mainwindow/QtTranslations.h"
 #include "mainwindow/TForm1.h"
 #include "online/AppVersion.h"
 #include "online/BrowserUserAgent.h"
@@ -20,6 +21,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(ProgramFiles::ApplicationName));
+    installQtChineseTranslations(app);
     // The window hides to the tray; a message box closing while it is hidden must not end the program.
     QApplication::setQuitOnLastWindowClosed(false);
 
