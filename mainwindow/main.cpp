@@ -39,6 +39,9 @@ int main(int argc, char **argv)
     environment.appDir = appDir;
     environment.configDir = files.configDir();
     environment.adDir = files.adDir();
+    environment.updateCheck.mayWriteProgramFolder = [keepsFiles = files.inProgramFolder()](const QString &) {
+        return keepsFiles;
+    };
     environment.appVersion = GetAppVersion;
     environment.browserUserAgent = GetBrowserUserAgent;
 

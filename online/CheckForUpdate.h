@@ -26,9 +26,9 @@ struct UpdateCheckContext
     QString userAgent;
     // AppDir: where Update is written and started from.
     QString programDir;
-    // Whether Update could be written into programDir. An installed copy cannot carry out "Yes",
-    // so it is never asked.
-    std::function<bool(const QString &folder)> folderWritable = isWritableFolder;
+    // Whether Update may be written into programDir. An installed copy cannot carry out "Yes", so
+    // it is never asked; the window passes the decision of ProgramFiles.
+    std::function<bool(const QString &folder)> mayWriteProgramFolder = isWritableFolder;
     // The version file is read in this code set.
     QByteArray codeSet = CodePage::systemCodeSet();
     std::chrono::milliseconds connectTimeout{15000};

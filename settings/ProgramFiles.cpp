@@ -5,9 +5,13 @@
 #include "platform/WritableFolder.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace {
+
+const QString InstalledDesktopEntry =
+    QStringLiteral("../share/applications/org.quillmaker.Quillmaker.desktop");
 
 QString userFolder(QStandardPaths::StandardLocation location)
 {
@@ -19,10 +23,10 @@ QString userFolder(QStandardPaths::StandardLocation location)
 
 } // namespace
 
-ProgramFiles ProgramFiles::locate(const QString &programDir, const WritableTest &isWritable)
+ProgramFiles ProgramFiles::locate(const QString &programDir, const FolderTest &keepsFilesBeside)
 {
     ProgramFiles files;
-    files.m_inProgramFolder = isWritable(programDir);
+    files.m_inProgramFolder = keepsFilesBeside(programDir);
     if (files.m_inProgramFolder) {
         files.m_configDir = programDir;
         files.m_adDir = programDir;
@@ -35,5 +39,11 @@ ProgramFiles ProgramFiles::locate(const QString &programDir, const WritableTest 
 
 ProgramFiles ProgramFiles::locate(const QString &programDir)
 {
-    return locate(programDir, isWritableFolder);
+    return locate(programDir, keepsFilesBesideProgram);
+}
+
+bool ProgramFiles::keepsFilesBesideProgram(const QString &programDir)
+{
+    return isWritableFolder(programDir) &&
+           !QFileInfo::exists(QDir(programDir).filePath(InstalledDesktopEntry));
 }

@@ -160,7 +160,7 @@ TEST_F(CheckForUpdateTest, AFailingWriteAfterYesKeepsTheProgramRunning)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
     context.programDir = regularFile + QStringLiteral("/program");
-    context.folderWritable = [](const QString &) { return true; };
+    context.mayWriteProgramFolder = [](const QString &) { return true; };
     server.setReply(VersionPath, ScriptedReply::ok("2.0.0.0"));
 
     EXPECT_EQ(CheckForUpdate(context), UpdateCheckOutcome::HandOffFailed);
@@ -171,7 +171,7 @@ TEST_F(CheckForUpdateTest, AFailingWriteAfterYesKeepsTheProgramRunning)
 TEST_F(CheckForUpdateTest, AProgramFolderItMayNotWriteIsNeverAsked)
 {
     QStringList asked;
-    context.folderWritable = [&asked](const QString &folder) {
+    context.mayWriteProgramFolder = [&asked](const QString &folder) {
         asked.append(folder);
         return false;
     };

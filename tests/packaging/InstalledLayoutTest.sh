@@ -91,5 +91,15 @@ start_window
 wait_for 'grep -qx "GDShow=1" "$config"'
 stop_window
 
+# Root may write the program folder, yet an installed layout keeps its files in root's folders too.
+if [ "$(id -u)" -eq 0 ]; then
+  roothome=$work/roothome
+  mkdir -p "$roothome"
+  env -i HOME="$roothome" PATH=/usr/bin:/bin LANG=C.UTF-8 QT_QPA_PLATFORM=offscreen "$bin/Quillmaker" >/dev/null 2>&1 &
+  window=$!
+  wait_for '[ -d "$roothome/.config/Quillmaker" ] && [ -d "$roothome/.local/share/Quillmaker" ]'
+  stop_window
+fi
+
 [ "$(ls -A "$bin")" = "$before" ] || fail "the program folder changed: $(ls -A "$bin")"
 echo "installed layout keeps its files in the user's folders"

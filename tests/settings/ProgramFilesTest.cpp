@@ -116,6 +116,45 @@ INSTANTIATE_TEST_SUITE_P(Folders, WritableFolderTest,
                              return std::string(row.param.name);
                          });
 
+struct LayoutCase
+{
+    const char *name;
+    const char *desktopEntry; // made below the test's folder; nullptr: none
+    bool keepsFiles;
+};
+
+class ProgramLayoutTest : public ProgramFilesTest, public ::testing::WithParamInterface<LayoutCase>
+{
+};
+
+// The program lies in <test folder>/program/; as root every folder is writable, so only the layout
+// can send the files away.
+TEST_P(ProgramLayoutTest, AnInstalledLayoutNeverKeepsFilesBesideThePrograms)
+{
+    if (GetParam().desktopEntry) {
+        const QString entry = QDir(m_dir.path()).filePath(QString::fromUtf8(GetParam().desktopEntry));
+        QDir().mkpath(QFileInfo(entry).path());
+        QFile file(entry);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    EXPECT_EQ(ProgramFiles::keepsFilesBesideProgram(programDir), GetParam().keepsFiles);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, ProgramLayoutTest,
+    ::testing::Values(LayoutCase{"BuildFolder", nullptr, true},
+                      LayoutCase{"InstalledBesideShare",
+                                 "share/applications/org.quillmaker.Quillmaker.desktop", false},
+                      LayoutCase{"OtherProgramsEntry", "share/applications/org.example.Other.desktop", true},
+                      LayoutCase{"EntryInsideTheProgramFolder",
+                                 "program/share/applications/org.quillmaker.Quillmaker.desktop", true}),
+    [](const ::testing::TestParamInfo<LayoutCase> &row) { return std::string(row.param.name); });
+
+TEST_F(ProgramFilesTest, AMissingProgramFolderKeepsNoFiles)
+{
+    EXPECT_FALSE(ProgramFiles::keepsFilesBesideProgram(m_dir.path() + QStringLiteral("/absent/")));
+}
+
 TEST(WritableFolder, NoFolderNamedIsNotWritable)
 {
     EXPECT_FALSE(isWritableFolder(QString()));
