@@ -7,6 +7,8 @@ include(GNUInstallDirs)
 install(TARGETS Quillmaker quillmaker-batch RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 set(QM_RESOURCES ${PROJECT_SOURCE_DIR}/resources)
+# settings/ProgramFiles recognises an installed layout by this desktop entry, found from the
+# program folder at ../share/applications: keep the two together.
 set(QM_APP_ID org.quillmaker.Quillmaker)
 install(FILES ${QM_RESOURCES}/${QM_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${QM_RESOURCES}/${QM_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
