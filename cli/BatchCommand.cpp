@@ -3,6 +3,7 @@
 #include "cli/BatchCommand.h"
 
 #include "cli/BatchOptions.h"
+#include "platform/VersionRecord.h"
 #include "run/ConversionWatchdog.h"
 #include "run/FileListFill.h"
 #include "run/RunController.h"
@@ -33,6 +34,12 @@ int BatchCommand::run(const QStringList &arguments)
         return 2;
     }
     const BatchOptions &options = std::get<BatchOptions>(parsed);
+    if (options.showVersion) {
+        m_out << QStringLiteral("quillmaker-batch %1\n")
+                     .arg(readFileVersionText(QCoreApplication::applicationFilePath()))
+              << Qt::flush;
+        return 0;
+    }
 
     m_inputs = RunInputs();
     m_inputs.outputFolder = options.outputFolder;

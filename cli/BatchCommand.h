@@ -17,7 +17,7 @@ class WordProcesses;
 class BatchCommand : public RunView
 {
 public:
-    // appDir is the program folder (with its trailing "/"), where ADSCode.html is written; the
+    // appDir is the folder (with its trailing "/") where ADSCode.html is written (ProgramFiles); the
     // watchdog ends the processes of engineProcesses when a file takes longer than the timeout.
     BatchCommand(WordEngine &engine, WordProcesses &engineProcesses, const QString &appDir, QTextStream &out,
                  QTextStream &err);

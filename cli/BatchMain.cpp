@@ -4,6 +4,7 @@
 #include "platform/word/EngineIdentity.h"
 #include "platform/word/UnoWordEngine.h"
 #include "run/OwnEngineProcesses.h"
+#include "settings/ProgramFiles.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -11,6 +12,8 @@
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // The window's name, so that an installed copy finds the window's folders.
+    QCoreApplication::setApplicationName(QString::fromLatin1(ProgramFiles::ApplicationName));
     const QString appDir = QCoreApplication::applicationDirPath() + QLatin1Char('/');
     UnoWordEngine engine(EngineIdentity::forProgramFolder(appDir));
     OwnEngineProcesses engineProcesses(engine.identity());
@@ -18,6 +21,6 @@ int main(int argc, char **argv)
     QTextStream err(stderr);
     out.setEncoding(QStringConverter::System);
     err.setEncoding(QStringConverter::System);
-    BatchCommand command(engine, engineProcesses, appDir, out, err);
+    BatchCommand command(engine, engineProcesses, ProgramFiles::locate(appDir).adDir(), out, err);
     return command.run(QCoreApplication::arguments().mid(1));
 }

@@ -19,7 +19,8 @@ std::variant<BatchOptions, QString> BatchOptions::parse(const QStringList &argum
     const QCommandLineOption adTail(QStringLiteral("ad-tail"));
     const QCommandLineOption deleteSource(QStringLiteral("delete-source"));
     const QCommandLineOption help(QStringLiteral("help"));
-    parser.addOptions({out, timeout, adFile, adHead, adTail, deleteSource, help});
+    const QCommandLineOption version(QStringLiteral("version"));
+    parser.addOptions({out, timeout, adFile, adHead, adTail, deleteSource, help, version});
 
     if (!parser.parse(QStringList{QStringLiteral("quillmaker-batch")} + arguments))
         return parser.errorText();
@@ -27,6 +28,10 @@ std::variant<BatchOptions, QString> BatchOptions::parse(const QStringList &argum
         return QString();
 
     BatchOptions options;
+    if (parser.isSet(version)) {
+        options.showVersion = true;
+        return options;
+    }
     if (!parser.isSet(out))
         return QStringLiteral("--out DIR is required.");
     const QFileInfo folder(parser.value(out));
@@ -74,6 +79,7 @@ QString BatchOptions::usage()
         "  --ad-file FILE   HTML fragment to insert into every document, at the head (--ad-head),\n"
         "                   the tail (--ad-tail) or both\n"
         "  --delete-source  delete each HTML file after its successful conversion\n"
+        "  --version        print the program's version and exit\n"
         "Prints one line per file (path, tab, status) and a summary; the exit code is 0 when every\n"
         "file was converted, 1 when one was not, 2 for wrong arguments.\n");
 }

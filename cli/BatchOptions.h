@@ -16,6 +16,8 @@ struct BatchOptions
     bool adTail = false;
     bool deleteSource = false;
     QStringList paths; // HTML files and folders, in the order given
+    // "--version": print the program's version and do nothing else.
+    bool showVersion = false;
 
     // Parses the arguments after the program name. The result is the options, or the text that
     // explains what is wrong with them (for the usage message). "--help" gives the empty text.

@@ -3,6 +3,7 @@
 #include "cli/BatchCommand.h"
 
 #include "cli/BatchOptions.h"
+#include "platform/VersionRecord.h"
 #include "platform/word/EngineIdentity.h"
 #include "run/OwnEngineProcesses.h"
 #include "tests/run/EngineLookalike.h"
@@ -98,6 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {"--out=ROOT/out", "--timeout", "0", "--ad-file", "ROOT/ad.html", "--ad-head",
                       "--ad-tail", "--delete-source", "a.html", "b"},
                      ""},
+        ArgumentCase{"VersionNeedsNothingElse", {"--version"}, ""},
         ArgumentCase{"MissingOut", {"ROOT/in"}, "--out DIR is required"},
         ArgumentCase{"OutIsNoFolder", {"--out", "ROOT/absent", "ROOT/in"}, "does not exist"},
         ArgumentCase{"OutWithoutValue", {"--out"}, "Missing value after '--out'"},
@@ -244,6 +246,20 @@ TEST_F(BatchTest, ProgramPrintsUsageOnBadArguments)
     EXPECT_EQ(program.exitCode(), 0);
     EXPECT_THAT(QString::fromUtf8(program.readAllStandardOutput()).toStdString(),
                 HasSubstr("--delete-source"));
+}
+
+TEST_F(BatchTest, ProgramPrintsTheFileVersionOfItsVersionRecord)
+{
+    const QString version = readFileVersionText(QStringLiteral(QM_BATCH_PROGRAM));
+    EXPECT_TRUE(version.startsWith(QStringLiteral(QM_PROJECT_VERSION))) << version.toStdString();
+    QProcess program;
+    program.start(QStringLiteral(QM_BATCH_PROGRAM),
+                  {QStringLiteral("--version"), QStringLiteral("ignored.html")});
+    ASSERT_TRUE(program.waitForFinished());
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_EQ(QString::fromUtf8(program.readAllStandardOutput()),
+              QStringLiteral("quillmaker-batch %1\n").arg(version));
+    EXPECT_TRUE(program.readAllStandardError().isEmpty());
 }
 
 } // namespace
