@@ -2,7 +2,6 @@
 // SPDX-FileCopyrightText: Quillmaker developers
 #include "mainwindow/TForm1.h"
 
-#include "BuildSettings.h"
 #include "platform/word/EngineIdentity.h"
 #include "run/OwnEngineProcesses.h"
 #include "tests/mainwindow/RecordingDialogs.h"
@@ -318,25 +317,49 @@ TEST_F(TForm1Test, PublisherPanelLiesOverTheSecondStatusPanel)
     EXPECT_EQ(pnl1->parentWidget(), &form());
     EXPECT_EQ(pnl1->cursor().shape(), Qt::PointingHandCursor);
     EXPECT_TRUE(pnl1->font().underline());
-    const QString name = QString::fromUtf8(BuildSettings::PublisherName);
-    const QString url = QString::fromUtf8(BuildSettings::PublisherUrl);
-    EXPECT_EQ(pnl1->text(), name.isEmpty() && url.isEmpty() ? QString() : name + QStringLiteral("  ") + url);
+    EXPECT_TRUE(pnl1->text().isEmpty()) << "no publisher, not even the blanks between name and address";
     // Stacked above the status bar, so clicks reach it.
     const QObjectList siblings = form().children();
     EXPECT_GT(siblings.indexOf(pnl1), siblings.indexOf(child<QStatusBar>("stat1")));
 }
 
-TEST_F(TForm1Test, LinksOpenTheirBuildAddressesOnlyWhenSet)
+struct LinksCase
 {
+    const char *name;
+    FormLinks links;
+    const char *panelText;
+    QList<QUrl> opened; // by lbl5, then pnl1
+};
+
+class LinksTest : public TForm1Test, public ::testing::WithParamInterface<LinksCase>
+{
+};
+
+TEST_P(LinksTest, ShowAndOpenTheAddressesOfTheEnvironment)
+{
+    env.links = GetParam().links;
     form().lbl5Click();
     form().pnl1Click();
-    QList<QUrl> expected;
-    for (const char *address : {BuildSettings::TutorialPage, BuildSettings::PublisherUrl}) {
-        if (*address)
-            expected << QUrl(QString::fromUtf8(address));
-    }
-    EXPECT_EQ(shell.urls, expected);
+    EXPECT_EQ(child<QLabel>("pnl1")->text(), QString::fromUtf8(GetParam().panelText));
+    EXPECT_EQ(shell.urls, GetParam().opened);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, LinksTest,
+    ::testing::Values(
+        LinksCase{"NoneSet", {}, "", {}},
+        LinksCase{"All",
+                  {QStringLiteral("http://127.0.0.1:8/tutorial.html"), QStringLiteral("出版者"),
+                   QStringLiteral("http://127.0.0.1:8/")},
+                  "出版者  http://127.0.0.1:8/",
+                  {QUrl(QStringLiteral("http://127.0.0.1:8/tutorial.html")),
+                   QUrl(QStringLiteral("http://127.0.0.1:8/"))}},
+        LinksCase{"PublisherNameOnly", {QString(), QStringLiteral("出版者"), QString()}, "出版者  ", {}},
+        LinksCase{"TutorialOnly",
+                  {QStringLiteral("http://127.0.0.1:8/tutorial.html"), QString(), QString()},
+                  "",
+                  {QUrl(QStringLiteral("http://127.0.0.1:8/tutorial.html"))}}),
+    [](const ::testing::TestParamInfo<LinksCase> &row) { return std::string(row.param.name); });
 
 TEST_F(TForm1Test, AddFilesReplacesTheListAndCancelKeepsIt)
 {
