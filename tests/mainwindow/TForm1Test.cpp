@@ -4,12 +4,9 @@
 
 #include "platform/word/EngineIdentity.h"
 #include "run/OwnEngineProcesses.h"
-#include "tests/mainwindow/RecordingDialogs.h"
-#include "tests/mainwindow/RecordingShell.h"
+#include "tests/mainwindow/WindowFixture.h"
 #include "tests/run/EngineLookalike.h"
-#include "tests/run/RecordingProcesses.h"
 #include "tests/run/RunWaiting.h"
-#include "tests/support/FakeWordEngine.h"
 #include "tests/support/QtPrinters.h"
 
 #include <QAction>
@@ -39,37 +36,9 @@ namespace {
 const QString DesignCaption = QStringLiteral("Quillmaker文档批量转换工具");
 const QString BalloonText = QStringLiteral("Quillmaker文档转换工具已经最小化到系统托盘啦！");
 
-class TForm1Test : public ::testing::Test
+class TForm1Test : public WindowFixture
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        env.engine = &engine;
-        env.engineProcesses = &processes;
-        env.dialogs = &dialogs;
-        env.shell = &shell;
-        env.appDir = m_dir.path() + QStringLiteral("/");
-        env.appVersion = [this] { return version; };
-        env.browserUserAgent = [] { return QString(); };
-        // The services of the first display have tests of their own; here they start nothing.
-        env.startThread = [](const std::function<void()> &) {};
-    }
-
-    TForm1 &form()
-    {
-        if (!m_form)
-            m_form = std::make_unique<TForm1>(env);
-        return *m_form;
-    }
-
-    template <typename T> T *child(const char *name)
-    {
-        T *widget = form().findChild<T *>(QString::fromLatin1(name));
-        EXPECT_NE(widget, nullptr) << name;
-        return widget;
-    }
-
     QString file(const QString &name, qint64 bytes = 10)
     {
         const QString path = m_dir.path() + QLatin1Char('/') + name;
@@ -98,15 +67,6 @@ protected:
             lv1->selectionModel()->select(form().fileList().index(row, 0),
                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
-
-    QTemporaryDir m_dir;
-    FakeWordEngine engine;
-    RecordingProcesses processes;
-    RecordingDialogs dialogs;
-    RecordingShell shell;
-    FormEnvironment env;
-    QString version = QStringLiteral("1.2.0.5");
-    std::unique_ptr<TForm1> m_form;
 };
 
 struct ControlCase
