@@ -120,11 +120,16 @@ TEST(FakeWordEngine, BlockOnAProcessThatIsGoneFailsAtOnce)
 {
     // Above the kernel's largest pid (2^22), so no such process can exist.
     constexpr pid_t gone = 99999999;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString out = dir.filePath(QStringLiteral("out.doc"));
     FakeWordEngine engine;
     engine.blockUntilProcessEnds(QStringLiteral("saveAs"), gone);
     auto app = engine.obtain();
     auto document = app->addDocument();
-    EXPECT_THROW(document->saveAs(QStringLiteral("/nonexistent/out.doc")), WordError);
+    // The folder exists, so only the ended engine can make the save fail, and before it writes.
+    EXPECT_THROW(document->saveAs(out), WordError);
+    EXPECT_FALSE(QFile::exists(out));
 }
 
 TEST(FakeWordEngine, BlockedCallReturnsWhenTheProcessOutlivesTheSafetyBound)
