@@ -16,7 +16,6 @@
 namespace {
 
 const QString kSnippetFileName = QStringLiteral("ADSCode.html");
-constexpr int kStoryUnit = 6;
 constexpr std::chrono::milliseconds kSettleBeforeSecondSave(100);
 
 // An existing regular file, links followed; a folder does not count.
@@ -137,7 +136,7 @@ void ConverFile::insertSnippet(WordApplication &app, WordDocument &document, con
         app.typeParagraph();
     }
     if (Cvs.FAdsTn == 1) {
-        app.endKey(kStoryUnit);
+        app.endKey(WordApplication::StoryUnit);
         app.typeParagraph();
         if (isExistingFile(snippetPath))
             app.insertFile(snippetPath);

@@ -14,6 +14,14 @@ class Dialogs;
 class WordEngine;
 class WordProcesses;
 
+// The window's two web links and the publisher shown on the second; an empty address opens nothing.
+struct FormLinks
+{
+    QString tutorialPage;  // lbl5
+    QString publisherName; // pnl1, with the address
+    QString publisherUrl;  // pnl1
+};
+
 // What the main window takes from outside; main() wires the real pieces, tests their stand-ins.
 struct FormEnvironment
 {
@@ -28,9 +36,10 @@ struct FormEnvironment
     // stands for appDir.
     QString configDir;
     QString adDir;
+    FormLinks links;
     // The services started at the first display: where they go (the build's addresses unless set
     // otherwise; an empty one sends nothing) and how the update check hands off and ends the
-    // process. The window fills in its version, browser identity, folder, question and timer.
+    // process. The window hands over its version, browser identity, folder, question and timer.
     UsagePingSettings usagePing;
     UpdateCheckContext updateCheck;
     // Starts a body on a background thread that nobody waits for.

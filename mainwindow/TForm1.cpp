@@ -2,14 +2,10 @@
 // SPDX-FileCopyrightText: Quillmaker developers
 #include "mainwindow/TForm1.h"
 
-#include "BuildSettings.h"
 #include "mainwindow/DesktopShell.h"
 #include "mainwindow/Dialogs.h"
 #include "run/FileListFill.h"
-#include "settings/ConfigFile.h"
 #include "settings/ConfigKeys.h"
-#include "settings/ConfigValueFormat.h"
-#include "settings/IniError.h"
 #include "ui_MainWindow.h"
 
 #include <QCloseEvent>
@@ -19,15 +15,14 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMenu>
-#include <QPointer>
 #include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QSessionManager>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QUrl>
-#include <future>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -81,7 +76,9 @@ QFont windowFont()
 TForm1::TForm1(const FormEnvironment &environment, QWidget *parent)
     : QWidget(parent), ui(std::make_unique<Ui::TForm1>()), m_env(environment),
       m_run(m_fileList, *environment.engine, *this, orProgramFolder(environment.adDir, environment)),
-      m_watchdog(m_run, *environment.engineProcesses)
+      m_watchdog(m_run, *environment.engineProcesses),
+      m_settings(orProgramFolder(environment.configDir, environment), *this),
+      m_startup(environment.usagePing, environment.updateCheck, environment.startThread)
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -99,10 +96,9 @@ TForm1::TForm1(const FormEnvironment &environment, QWidget *parent)
     ui->edt2->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), ui->edt2));
     // Without a publisher there is nothing to show, not even the underlined blanks between the two.
-    const QString publisherName = QString::fromUtf8(BuildSettings::PublisherName);
-    const QString publisherUrl = QString::fromUtf8(BuildSettings::PublisherUrl);
-    if (!publisherName.isEmpty() || !publisherUrl.isEmpty())
-        ui->pnl1->setText(publisherName + QStringLiteral("  ") + publisherUrl);
+    const FormLinks &links = m_env.links;
+    if (!links.publisherName.isEmpty() || !links.publisherUrl.isEmpty())
+        ui->pnl1->setText(links.publisherName + QStringLiteral("  ") + links.publisherUrl);
 
     tmr1 = new QTimer(this);
     tmr1->setObjectName(QStringLiteral("tmr1"));
@@ -320,130 +316,80 @@ void TForm1::TrayIcon1DblClick()
 
 void TForm1::lbl5Click()
 {
-    openLink(BuildSettings::TutorialPage);
+    openLink(m_env.links.tutorialPage);
 }
 
 void TForm1::pnl1Click()
 {
-    openLink(BuildSettings::PublisherUrl);
+    openLink(m_env.links.publisherUrl);
 }
 
-void TForm1::openLink(const char *address)
+void TForm1::openLink(const QString &address)
 {
-    const QString text = QString::fromUtf8(address);
-    if (!text.isEmpty())
-        m_env.shell->openUrl(QUrl(text));
+    if (!address.isEmpty())
+        m_env.shell->openUrl(QUrl(address));
 }
 
 void TForm1::FormActivate()
 {
     LoadConfig();
-
-    UsagePingSettings ping = m_env.usagePing;
-    ping.userAgent = BrowserUserAgent;
-    m_env.startThread([ping] { SendUsagePing(ping); });
-
-    // The check reaches the window only through these two calls, made on its own thread. Both go
-    // through the application object, which outlives the window; the window is looked at on the
-    // main thread only.
-    const QPointer<TForm1> form(this);
-    UpdateCheckContext check = m_env.updateCheck;
-    check.appVersion = AppVersion;
-    check.userAgent = BrowserUserAgent;
-    check.programDir = AppDir;
-    check.askYesNo = [form](const QString &title, const QString &text) {
-        const auto answer = std::make_shared<std::promise<bool>>();
-        std::future<bool> answered = answer->get_future();
-        QMetaObject::invokeMethod(
-            qApp,
-            [form, title, text, answer] {
-                if (!form) {
-                    answer->set_value(false);
-                    return;
-                }
-                form->m_env.dialogs->question(form, title, text,
-                                              [answer](bool yes) { answer->set_value(yes); });
-            },
-            Qt::QueuedConnection);
-        return answered.get();
-    };
-    check.beforeExit = [form] {
-        QMetaObject::invokeMethod(
-            qApp,
-            [form] {
-                if (form)
-                    form->tmr1->stop();
-            },
-            Qt::BlockingQueuedConnection);
-    };
-    m_env.startThread([check] { CheckForUpdate(check); });
+    m_startup.start(
+        {AppVersion, BrowserUserAgent, AppDir},
+        [this](const QString &title, const QString &text, std::function<void(bool yes)> answered) {
+            m_env.dialogs->question(this, title, text, std::move(answered));
+        },
+        [this] { tmr1->stop(); });
 }
 
 void TForm1::LoadConfig()
 {
-    try {
-        const std::optional<ConfigValues> values = readConfigValues(orProgramFolder(m_env.configDir, m_env));
-        if (!values)
-            return;
-        m_loadingConfig = true;
-        m_loadFailed = false;
-        applyConfig(*values);
-    } catch (...) {
-        // A failure ends the load silently; what was applied before it stays.
-    }
-    m_loadingConfig = false;
+    m_settings.load();
 }
 
-void TForm1::applyConfig(const ConfigValues &values)
+void TForm1::setOutputFolder(const QString &text)
 {
-    ui->edt1->setText(values.rFolder.value);
-    ui->edt2->setText(values.timeOut.value);
-    ui->mmo1->setPlainText(values.ads.value);
-    if (!setCheckedFromConfig(ui->CheckBox1, values.gdShow.value))
-        return;
-    // Only the ticking direction: a stored "0" leaves chk4, the positions and the memo as they are.
-    if (values.addCode.value) {
-        ui->mmo1->setEnabled(true);
-        if (!setCheckedFromConfig(ui->chk4, true) || !setCheckedFromConfig(ui->chk1, values.a1.value) ||
-            !setCheckedFromConfig(ui->chk2, values.a2.value))
-            return;
-    }
-    // The choice about deleting the sources survives a restart; without a stored value chk3 keeps
-    // its state.
-    if (values.delHtml.present)
-        setCheckedFromConfig(ui->chk3, values.delHtml.value);
+    ui->edt1->setText(text);
 }
 
-// Sets a box as a click would, running its handler when the state changes; false when that
-// handler's write failed, which ends the load.
-bool TForm1::setCheckedFromConfig(QCheckBox *box, bool ticked)
+void TForm1::setTimeout(const QString &text)
 {
-    box->setChecked(ticked);
-    return !m_loadFailed;
+    ui->edt2->setText(text);
+}
+
+void TForm1::setAdsText(const QString &text)
+{
+    ui->mmo1->setPlainText(text);
+}
+
+void TForm1::enableAdsText()
+{
+    ui->mmo1->setEnabled(true);
+}
+
+// Set as a click would be: a changed state runs the box's handler, which saves it.
+void TForm1::setChecked(QLatin1String key, bool ticked)
+{
+    const std::pair<QLatin1String, QCheckBox *> boxes[] = {{ConfigKeys::GDShow, ui->CheckBox1},
+                                                           {ConfigKeys::AddCode, ui->chk4},
+                                                           {ConfigKeys::A1, ui->chk1},
+                                                           {ConfigKeys::A2, ui->chk2},
+                                                           {ConfigKeys::DelHtml, ui->chk3}};
+    for (const auto &[boxKey, box] : boxes) {
+        if (boxKey == key)
+            box->setChecked(ticked);
+    }
 }
 
 void TForm1::SaveConfigValue(const QString &key, const QString &value)
 {
-    ::SaveConfigValue(orProgramFolder(m_env.configDir, m_env), key, value);
-}
-
-void TForm1::saveCheckBox(const QString &key, const QCheckBox *box)
-{
-    saveFromHandler(key, ConfigValueFormat::checkBoxText(box->isChecked()));
+    m_settings.save(key, value);
 }
 
 // A failing write of a check box, the memo or the folder link reaches the user as the error box of
 // an event handler; while LoadConfig runs it ends the load instead.
-void TForm1::saveFromHandler(const QString &key, const QString &value)
+void TForm1::saveCheckBox(const QString &key, const QCheckBox *box)
 {
-    try {
-        SaveConfigValue(key, value);
-    } catch (const IniError &error) {
-        if (m_loadingConfig)
-            m_loadFailed = true;
-        else
-            showError(error.message());
-    }
+    m_settings.saveCheckBox(key, box->isChecked());
 }
 
 void TForm1::CheckBox1Click()
@@ -500,7 +446,7 @@ void TForm1::edt2KeyPress(const QKeyEvent &event)
 void TForm1::mmo1KeyPress(const QKeyEvent &event)
 {
     if (isEnter(event))
-        saveFromHandler(ConfigKeys::ADS, ui->mmo1->toPlainText());
+        m_settings.saveFromHandler(ConfigKeys::ADS, ui->mmo1->toPlainText());
 }
 
 void TForm1::lbl3Click()
@@ -509,7 +455,7 @@ void TForm1::lbl3Click()
     if (!BrowseForFolder(this, FolderPickerTitle, QString(), folder))
         return;
     ui->edt1->setText(folder);
-    saveFromHandler(ConfigKeys::RFolder, ui->edt1->text());
+    m_settings.saveFromHandler(ConfigKeys::RFolder, ui->edt1->text());
 }
 
 // The key-press handlers see a key before the control does; the key then goes on to the control,

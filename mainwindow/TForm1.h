@@ -3,10 +3,12 @@
 #pragma once
 
 #include "mainwindow/FormEnvironment.h"
+#include "online/StartupServices.h"
 #include "run/ConversionWatchdog.h"
 #include "run/FileListModel.h"
 #include "run/RunController.h"
 #include "run/RunView.h"
+#include "settings/ControlSettings.h"
 
 #include <QWidget>
 #include <memory>
@@ -18,7 +20,6 @@ class QMenu;
 class QSessionManager;
 class QSystemTrayIcon;
 class QTimer;
-struct ConfigValues;
 
 namespace Ui {
 class TForm1;
@@ -26,7 +27,7 @@ class TForm1;
 
 // The main window: file list, run controls and options, status bar, tray icon. Close and minimise
 // requests hide it to the tray; only the exit button and the tray's exit entry end the program.
-class TForm1 : public QWidget, public RunView
+class TForm1 : public QWidget, public RunView, private ControlSettings::Controls
 {
     Q_OBJECT
 
@@ -47,11 +48,10 @@ public:
     // Any close request: the window may not close; it hides and shows the balloon.
     bool FormCloseQuery();
 
-    // Called once, at the first display of the window: reloads the settings, then starts the usage
-    // ping and then the update check, each on a background thread that nobody waits for.
+    // Called once, at the first display of the window: reloads the settings, then starts the
+    // start-up services.
     void FormActivate();
-    // Reads Config.ini into the controls; without the file nothing changes. A check box whose state
-    // changes runs its click handler, which writes its key back; a failing write ends the load.
+    // Reads Config.ini into the controls (ControlSettings::load).
     void LoadConfig();
     // Writes one value under key into Config.ini at once; throws IniError when the write fails.
     void SaveConfigValue(const QString &key, const QString &value);
@@ -108,19 +108,24 @@ private:
     void setUpStatusBar();
     void setUpTray();
     void commitDataRequest(QSessionManager &manager);
-    void openLink(const char *address);
+    void openLink(const QString &address);
     void removeRowsQuietly(const std::function<void()> &removal);
-    void applyConfig(const ConfigValues &values);
-    bool setCheckedFromConfig(QCheckBox *box, bool ticked);
     void saveCheckBox(const QString &key, const QCheckBox *box);
-    void saveFromHandler(const QString &key, const QString &value);
     QString decimalPoint() const;
+
+    void setOutputFolder(const QString &text) override;
+    void setTimeout(const QString &text) override;
+    void setAdsText(const QString &text) override;
+    void enableAdsText() override;
+    void setChecked(QLatin1String key, bool ticked) override;
 
     std::unique_ptr<Ui::TForm1> ui;
     FormEnvironment m_env;
     FileListModel m_fileList;
     RunController m_run;
     ConversionWatchdog m_watchdog;
+    ControlSettings m_settings;
+    StartupServices m_startup;
 
     QLabel *m_panel0 = nullptr;
     QLabel *m_panel1 = nullptr;
@@ -134,7 +139,5 @@ private:
     QString BrowserUserAgent;
 
     bool m_listChangeMuted = false;
-    bool m_loadingConfig = false; // a write failure of a handler now ends LoadConfig instead of a box
-    bool m_loadFailed = false;
     bool m_shown = false; // the first display has come: placed, and FormActivate under way
 };

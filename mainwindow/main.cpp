@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quillmaker developers
+#include "BuildSettings.h"
 #include "mainwindow/AnonymousThread.h"
 #include "mainwindow/FormEnvironment.h"
 #include "mainwindow/QtDesktopShell.h"
@@ -44,6 +45,9 @@ int main(int argc, char **argv)
     };
     environment.appVersion = GetAppVersion;
     environment.browserUserAgent = GetBrowserUserAgent;
+    environment.links.tutorialPage = QString::fromUtf8(BuildSettings::TutorialPage);
+    environment.links.publisherName = QString::fromUtf8(BuildSettings::PublisherName);
+    environment.links.publisherUrl = QString::fromUtf8(BuildSettings::PublisherUrl);
 
     TForm1 form(environment);
     form.show();

@@ -3,8 +3,8 @@
 #include "online/CheckForUpdate.h"
 
 #include "online/HttpClient.h"
-#include "online/TrimLowCodes.h"
 #include "online/UpdateServer.h"
+#include "platform/TrimLowCodes.h"
 
 #include <QDir>
 #include <QFileInfo>

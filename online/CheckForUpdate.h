@@ -16,7 +16,7 @@
 #include <unistd.h>
 
 // Everything the update check reads or does outside itself. The defaults are the production ones;
-// the window fills in the version, the user agent, the program folder, the question and the
+// StartupServices fills in the version, the user agent, the program folder, the question and the
 // before-exit step.
 struct UpdateCheckContext
 {
@@ -67,7 +67,7 @@ inline constexpr char UpdaterFileName[] = "Update";
 // server's version text (3 attempts) and, when it differs from the running version,
 // asks the user and hands over to the updater or ends the program. Never throws. The outcomes that
 // end the process return only when exitProcess does.
-// The window starts it once, at its first activation, on a thread of its own that nobody waits for:
-//   std::thread([context] { CheckForUpdate(context); }).detach();
-// with askYesNo showing the box on the main thread (the window stays usable) and waiting here.
+// StartupServices runs it once, at the window's first activation, on a thread of its own that
+// nobody waits for, with askYesNo showing the box on the main thread (the window stays usable) and
+// waiting here.
 UpdateCheckOutcome CheckForUpdate(const UpdateCheckContext &context);

@@ -3,7 +3,7 @@
 #include "online/UsagePing.h"
 
 #include "online/HttpClient.h"
-#include "online/RegexPattern.h"
+#include "platform/RegexPattern.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <QString>
 #include <chrono>
 
-// Where the ping goes. The defaults are the build's; the window fills in the user agent.
+// Where the ping goes. The defaults are the build's; StartupServices fills in the user agent.
 struct UsagePingSettings
 {
     // Host (and port) of the counter script. Empty: nothing is sent.
@@ -44,7 +44,6 @@ QString usagePingBeaconAddress(const UsagePingValues &values);
 QString usagePingCoreAddress(const QString &coreHost, const QString &c);
 
 // Reports one visit: the script, then the beacon and the core request built from it, 3 attempts
-// each. Every failure is silent and it never throws. The window starts it at its first activation,
-// before the update check, on a thread of its own that nobody waits for:
-//   std::thread([settings] { SendUsagePing(settings); }).detach();
+// each. Every failure is silent and it never throws. StartupServices runs it at the window's first
+// activation, before the update check, on a thread of its own that nobody waits for.
 void SendUsagePing(const UsagePingSettings &settings);

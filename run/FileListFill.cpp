@@ -5,10 +5,12 @@
 #include "run/FileListModel.h"
 #include "run/SizeText.h"
 
+#include <QCollator>
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
+#include <QLocale>
 #include <QSet>
+#include <algorithm>
 #include <sys/stat.h>
 
 namespace {
@@ -31,6 +33,27 @@ QString lowerExtension(const QString &name)
     return dot < 0 ? QString() : name.mid(dot).toLower();
 }
 
+// A folder's entries as a file manager shows them: files and subfolders mixed, by name, letter case
+// ignored and digit runs compared as numbers, in the user's language. The C locale has no such
+// collation, so it falls back to English.
+QFileInfoList entriesByName(const QString &folder)
+{
+    QFileInfoList entries = QDir(folder).entryInfoList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+    QLocale locale = QLocale::system();
+    if (locale.language() == QLocale::C)
+        locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    QCollator collator(locale);
+    collator.setNumericMode(true);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::sort(entries.begin(), entries.end(), [&collator](const QFileInfo &a, const QFileInfo &b) {
+        const int order = collator.compare(a.fileName(), b.fileName());
+        // Names equal to the collator (case only) still get one fixed order.
+        return order != 0 ? order < 0 : a.fileName() < b.fileName();
+    });
+    return entries;
+}
+
 void scan(FileListModel &model, const QString &folderText, const QString &decimalPoint,
           QSet<FolderId> &visited)
 {
@@ -40,10 +63,7 @@ void scan(FileListModel &model, const QString &folderText, const QString &decima
         return;
     visited.insert(id);
 
-    QDirIterator entries(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    while (entries.hasNext()) {
-        entries.next();
-        const QFileInfo entry = entries.fileInfo();
+    for (const QFileInfo &entry : entriesByName(folder)) {
         const QString name = entry.fileName();
         if (entry.isDir()) {
             scan(model, folder + name, decimalPoint, visited);

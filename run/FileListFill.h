@@ -13,7 +13,8 @@ namespace FileListFill {
 // A file that cannot be read is listed all the same (size 0.00); its job reports it missing.
 void addChosenFile(FileListModel &model, const QString &path, const QString &decimalPoint);
 
-// Folder route (AddFolderFiles): appends, depth first in directory order, every file of the tree
+// Folder route (AddFolderFiles): appends, depth first with each folder's entries in name order
+// (files and subfolders mixed, as a file manager sorts them), every file of the tree
 // whose extension is .html or .htm in any letter case and whose name holds no "~$". The name
 // column drops the lower-case extension. Folder links are followed, but a folder already visited
 // in this scan (same device and inode) is not entered again, so a link back to an enclosing

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Quillmaker developers
 #include "settings/ConfigFile.h"
 
+#include "platform/TrimLowCodes.h"
 #include "settings/ConfigValueFormat.h"
 #include "settings/IniFile.h"
 
@@ -37,7 +38,7 @@ void SaveConfigValue(const QString &appDir, const QString &key, const QString &v
 {
     if (key.isEmpty())
         return;
-    const QString text = ConfigValueFormat::trimmed(value);
+    const QString text = trimLowCodes(value);
     IniFile(configFilePath(appDir))
         .writeString(ConfigKeys::Section, key,
                      isAdsKey(key) ? ConfigValueFormat::escapeLineBreaks(text) : text);

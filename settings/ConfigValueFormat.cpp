@@ -4,17 +4,6 @@
 
 namespace ConfigValueFormat {
 
-QString trimmed(const QString &text)
-{
-    qsizetype from = 0;
-    qsizetype to = text.size();
-    while (from < to && text.at(from).unicode() <= 32)
-        ++from;
-    while (to > from && text.at(to - 1).unicode() <= 32)
-        --to;
-    return text.mid(from, to - from);
-}
-
 QString checkBoxText(bool ticked)
 {
     return ticked ? QStringLiteral("1") : QStringLiteral("0");

@@ -5,12 +5,9 @@
 #include <QString>
 #include <optional>
 
-// How the values of Config.ini look as text: trimmed texts, "1"/"0" check boxes, the integer
-// reading of a check box, and the line-break escaping of the multi-line advertisement text.
+// How the values of Config.ini look as text: "1"/"0" check boxes, the integer reading of a check
+// box, and the line-break escaping of the multi-line advertisement text.
 namespace ConfigValueFormat {
-
-// Removes every character with a code from 0 to 32 from both ends; inner ones stay.
-QString trimmed(const QString &text);
 
 // "1" when ticked, "0" when not.
 QString checkBoxText(bool ticked);

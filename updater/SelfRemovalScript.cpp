@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: Quillmaker developers
 #include "updater/SelfRemovalScript.h"
 
-#include "online/TrimLowCodes.h"
+#include "platform/TrimLowCodes.h"
 #include "updater/UpdateRun.h"
 #include "updater/UpdaterNames.h"
 

@@ -2,8 +2,8 @@
 // SPDX-FileCopyrightText: Quillmaker developers
 #include "updater/UpdateList.h"
 
-#include "online/RegexPattern.h"
 #include "platform/CodePage.h"
+#include "platform/RegexPattern.h"
 
 #include <QStringDecoder>
 

@@ -3,8 +3,8 @@
 #include "updater/UpdateRun.h"
 
 #include "online/HttpClient.h"
-#include "online/TrimLowCodes.h"
 #include "online/UpdateServer.h"
+#include "platform/TrimLowCodes.h"
 #include "updater/UpdateList.h"
 #include "updater/UpdateSignature.h"
 #include "updater/UpdaterNames.h"

@@ -28,8 +28,6 @@ namespace {
 // <!DOCTYPE html> is enough) that this filter reads well.
 constexpr char HtmlImportFilter[] = "HTML (StarWriter)";
 constexpr char TextDocumentService[] = "com.sun.star.text.TextDocument";
-// Word's WdUnits value for the whole story.
-constexpr int WdStory = 6;
 
 // Moves the cursor right by count characters, in the steps of at most 32767 the API takes.
 void goRight(const uno::Reference<text::XTextCursor> &cursor, int count, bool expand)
@@ -141,8 +139,8 @@ void UnoWordApplication::setRange(int start, int end)
 void UnoWordApplication::endKey(int unit)
 {
     selection();
-    if (unit != WdStory)
-        throw WordError("EndKey failed: only the unit 6 (story) is supported");
+    if (unit != StoryUnit)
+        throw WordError("EndKey failed: only the story unit is supported");
     unoCall("EndKey", [&] {
         m_selection = m_text->createTextCursor();
         m_selection->gotoEnd(false);

@@ -13,6 +13,9 @@
 class WordApplication
 {
 public:
+    // Word's WdUnits value for the whole story, the one unit endKey takes.
+    static constexpr int StoryUnit = 6;
+
     virtual ~WordApplication() = default;
     // Called first in a job: hides the engine's windows for the rest of the job.
     virtual void setVisible(bool visible) = 0;
@@ -26,7 +29,7 @@ public:
     virtual void unlinkFields() = 0;
     // Called with (0, 0) to put the caret at the start of the document.
     virtual void setRange(int start, int end) = 0;
-    // Called with unit 6 (the story) to put the caret at the end of the document.
+    // Called with StoryUnit to put the caret at the end of the document; any other unit fails.
     virtual void endKey(int unit) = 0;
     // Called to insert a paragraph break at the caret.
     virtual void typeParagraph() = 0;

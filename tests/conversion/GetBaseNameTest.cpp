@@ -37,6 +37,7 @@ const BaseNameCase kCases[] = {
     {"NothingBeforeTheDot", u".html", u""},
     {"DotMatchesALineBreak", u"two\nlines.html", u"two\nlines"},
     {"ChineseName", u"报告.html", u"报告"},
+    {"LoneSurrogateInTheName", u"a\xD800.html", u"a\xD800"},
     {"ExtensionLettersMixedCase", u"Mixed.HtMl", u"Mixed"},
     {"Empty", u"", u""},
 };

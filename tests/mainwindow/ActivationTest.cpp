@@ -2,10 +2,7 @@
 // SPDX-FileCopyrightText: Quillmaker developers
 #include "mainwindow/QtDialogs.h"
 #include "mainwindow/TForm1.h"
-#include "tests/mainwindow/RecordingDialogs.h"
-#include "tests/mainwindow/RecordingShell.h"
-#include "tests/run/RecordingProcesses.h"
-#include "tests/support/FakeWordEngine.h"
+#include "tests/mainwindow/WindowFixture.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/QtPrinters.h"
 
@@ -51,18 +48,13 @@ bool processEventsUntil(const std::function<bool()> &condition)
 }
 
 // The window over a program folder, its update server and its counter on loopback servers.
-class ActivationTest : public ::testing::Test
+class ActivationTest : public WindowFixture
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        env.engine = &engine;
-        env.engineProcesses = &processes;
-        env.dialogs = &dialogs;
-        env.shell = &shell;
-        env.appDir = m_dir.path() + QStringLiteral("/");
-        env.appVersion = [] { return QStringLiteral("1.2.0.5"); };
+        WindowFixture::SetUp();
+        env.startThread = CreateAnonymousThread;
         env.usagePing.scriptHost = counter.hostPort();
         env.usagePing.siteId = QStringLiteral("42");
         env.usagePing.coreHost = counter.hostPort();
@@ -74,33 +66,12 @@ protected:
         counter.setReply(ScriptPath, ScriptedReply::ok(""));
     }
 
-    TForm1 &form()
-    {
-        if (!m_form)
-            m_form = std::make_unique<TForm1>(env);
-        return *m_form;
-    }
-
-    template <typename T> T *child(const char *name)
-    {
-        T *widget = form().findChild<T *>(QString::fromLatin1(name));
-        EXPECT_NE(widget, nullptr) << name;
-        return widget;
-    }
-
     QString updaterPath() const { return m_dir.path() + QStringLiteral("/Update"); }
 
-    QTemporaryDir m_dir;
     LoopbackHttpServer updateServer;
     LoopbackHttpServer counter;
-    FakeWordEngine engine;
-    RecordingProcesses processes;
-    RecordingDialogs dialogs;
-    RecordingShell shell;
-    FormEnvironment env;
     std::promise<QString> started;
     std::promise<int> exitCode;
-    std::unique_ptr<TForm1> m_form;
 };
 
 TEST_F(ActivationTest, FirstDisplayLoadsTheSettingsThenStartsOnePingAndOneCheckOnce)

@@ -5,8 +5,7 @@
 #include "platform/word/EngineProcess.h"
 #include "platform/word/UnoWordEngine.h"
 #include "run/OwnEngineProcesses.h"
-#include "tests/mainwindow/RecordingDialogs.h"
-#include "tests/mainwindow/RecordingShell.h"
+#include "tests/mainwindow/WindowFixture.h"
 #include "tests/run/RunWaiting.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/word/EngineSandbox.h"
@@ -79,12 +78,12 @@ private:
 };
 
 // Each test runs its own engine (sandbox identity) on copies of the three pages.
-class EngineRunTest : public ::testing::Test
+class EngineRunTest : public WindowFixture
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
+        WindowFixture::SetUp();
         inDir = m_dir.path() + QStringLiteral("/in/");
         outDir = m_dir.path() + QStringLiteral("/out/");
         appDir = m_dir.path() + QStringLiteral("/app/");
@@ -93,6 +92,9 @@ protected:
         for (const QString &page : Pages)
             ASSERT_TRUE(QFile::copy(QStringLiteral(QM_TEST_DATA_DIR "/mainwindow/three-pages/") + page,
                                     inDir + page));
+        setAppDir(appDir);
+        env.engineProcesses = &engineProcesses;
+        version = QStringLiteral("0.0.0.0");
     }
 
     void expectThreeDocuments()
@@ -111,40 +113,30 @@ protected:
         EXPECT_THAT(third.toStdString(), ::testing::Not(HasSubstr("HYPERLINK")));
     }
 
-    QTemporaryDir m_dir;
     QString inDir;
     QString outDir;
     QString appDir;
     EngineSandbox sandbox;
+    OwnEngineProcesses engineProcesses{sandbox.identity()};
 };
 
 TEST_F(EngineRunTest, WindowConvertsThreePagesIntoThreeDocuments)
 {
-    UnoWordEngine engine(sandbox.identity());
-    OwnEngineProcesses engineProcesses(sandbox.identity());
-    RecordingDialogs dialogs;
-    RecordingShell shell;
-    FormEnvironment environment;
-    environment.engine = &engine;
-    environment.engineProcesses = &engineProcesses;
-    environment.dialogs = &dialogs;
-    environment.shell = &shell;
-    environment.appDir = appDir;
-    environment.appVersion = [] { return QStringLiteral("0.0.0.0"); };
-    TForm1 form(environment);
+    UnoWordEngine unoEngine(sandbox.identity());
+    env.engine = &unoEngine;
 
     for (const QString &page : Pages)
         dialogs.nextFiles << inDir + page;
-    form.btn1Click();
-    form.findChild<QLineEdit *>(QStringLiteral("edt1"))->setText(outDir);
-    form.findChild<QCheckBox *>(QStringLiteral("chk3"))->setChecked(false);
-    form.findChild<QPushButton *>(QStringLiteral("btn3"))->click();
-    ASSERT_TRUE(form.runController().isRunning());
-    ASSERT_TRUE(waitForRunEnd(form.runController()));
+    form().btn1Click();
+    child<QLineEdit>("edt1")->setText(outDir);
+    child<QCheckBox>("chk3")->setChecked(false);
+    child<QPushButton>("btn3")->click();
+    ASSERT_TRUE(form().runController().isRunning());
+    ASSERT_TRUE(waitForRunEnd(form().runController()));
 
     for (int row = 0; row < 3; ++row)
-        EXPECT_EQ(form.fileList().row(row).status(), QStringLiteral("转换成功！")) << row;
-    EXPECT_EQ(form.runController().successCount(), 3);
+        EXPECT_EQ(form().fileList().row(row).status(), QStringLiteral("转换成功！")) << row;
+    EXPECT_EQ(form().runController().successCount(), 3);
     EXPECT_TRUE(dialogs.boxes.isEmpty());
     expectThreeDocuments();
 }
@@ -163,39 +155,28 @@ TEST_F(EngineRunTest, TimeoutEndsTheEngineOnAHugePageAndTheNextPageConverts)
     huge.close();
 
     UnoWordEngine realEngine(sandbox.identity());
-    OwnEngineProcesses engineProcesses(sandbox.identity());
-    RecordingDialogs dialogs;
-    RecordingShell shell;
-    FormEnvironment environment;
-    environment.engineProcesses = &engineProcesses;
-    environment.dialogs = &dialogs;
-    environment.shell = &shell;
-    environment.appDir = appDir;
-    environment.appVersion = [] { return QStringLiteral("0.0.0.0"); };
-    std::unique_ptr<TForm1> form;
     // The test is the watchdog's clock: one tick once the huge page is on its way into the engine, so
     // its job is certainly pending when the time is up, and none while the next page converts.
-    ObservedEngine engine(realEngine, [&form, hugePage](const QString &fileName) {
+    ObservedEngine observedEngine(realEngine, [this, hugePage](const QString &fileName) {
         if (fileName == hugePage)
-            QMetaObject::invokeMethod(form.get(), &TForm1::tmr1Timer, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(m_form.get(), &TForm1::tmr1Timer, Qt::QueuedConnection);
     });
-    environment.engine = &engine;
-    form = std::make_unique<TForm1>(environment);
+    env.engine = &observedEngine;
 
     dialogs.nextFiles = {hugePage, inDir + Pages[0]};
-    form->btn1Click();
-    form->findChild<QLineEdit *>(QStringLiteral("edt1"))->setText(outDir);
-    form->findChild<QLineEdit *>(QStringLiteral("edt2"))->setText(QStringLiteral("1"));
-    form->findChild<QCheckBox *>(QStringLiteral("chk3"))->setChecked(false);
-    form->findChild<QPushButton *>(QStringLiteral("btn3"))->click();
-    ASSERT_TRUE(form->runController().isRunning());
-    auto *tmr1 = form->findChild<QTimer *>(QStringLiteral("tmr1"));
+    form().btn1Click();
+    child<QLineEdit>("edt1")->setText(outDir);
+    child<QLineEdit>("edt2")->setText(QStringLiteral("1"));
+    child<QCheckBox>("chk3")->setChecked(false);
+    child<QPushButton>("btn3")->click();
+    ASSERT_TRUE(form().runController().isRunning());
+    auto *tmr1 = child<QTimer>("tmr1");
     ASSERT_TRUE(tmr1->isActive());
     tmr1->stop();
-    ASSERT_TRUE(waitForRunEnd(form->runController()));
+    ASSERT_TRUE(waitForRunEnd(form().runController()));
 
-    EXPECT_EQ(form->fileList().row(0).status(), QStringLiteral("转换失败！"));
-    EXPECT_EQ(form->fileList().row(1).status(), QStringLiteral("转换成功！"));
+    EXPECT_EQ(form().fileList().row(0).status(), QStringLiteral("转换失败！"));
+    EXPECT_EQ(form().fileList().row(1).status(), QStringLiteral("转换成功！"));
     EXPECT_FALSE(QFile::exists(outDir + QStringLiteral("huge.doc")));
     EXPECT_THAT(catdocText(outDir + QStringLiteral("plain-paragraph.doc")).toStdString(),
                 HasSubstr("First page of the batch."));
@@ -205,13 +186,12 @@ TEST_F(EngineRunTest, TimeoutEndsTheEngineOnAHugePageAndTheNextPageConverts)
 
 TEST_F(EngineRunTest, BatchCommandConvertsAFolder)
 {
-    UnoWordEngine engine(sandbox.identity());
-    OwnEngineProcesses engineProcesses(sandbox.identity());
+    UnoWordEngine unoEngine(sandbox.identity());
     QString out;
     QString err;
     QTextStream outStream(&out);
     QTextStream errStream(&err);
-    BatchCommand command(engine, engineProcesses, appDir, outStream, errStream);
+    BatchCommand command(unoEngine, engineProcesses, appDir, outStream, errStream);
 
     const int exitCode = command.run(
         {QStringLiteral("--out"), outDir, QStringLiteral("--delete-source"), m_dir.path() + "/in"});

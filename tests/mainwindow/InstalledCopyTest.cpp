@@ -134,7 +134,7 @@ TEST_F(InstalledCopyTest, TheAdvertisementFileIsWrittenAndReadInTheUsersDataFold
     const QString adFile = root + QStringLiteral("home/data/Quillmaker/ADSCode.html");
     EXPECT_TRUE(QFile::exists(adFile));
     EXPECT_THAT(engine.callTexts(), Contains(QStringLiteral("insertFile(%1)").arg(adFile)));
-    EXPECT_EQ(m_form->fileList().row(0).status, QStringLiteral("转换成功！"));
+    EXPECT_EQ(m_form->fileList().row(0).status(), QStringLiteral("转换成功！"));
     EXPECT_THAT(programFolderEntries(), IsEmpty());
     EXPECT_THAT(dialogs.boxes, IsEmpty());
 }

@@ -1,10 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quillmaker developers
 #include "mainwindow/TForm1.h"
-#include "tests/mainwindow/RecordingDialogs.h"
-#include "tests/mainwindow/RecordingShell.h"
-#include "tests/run/RecordingProcesses.h"
-#include "tests/support/FakeWordEngine.h"
+#include "tests/mainwindow/WindowFixture.h"
 #include "tests/support/QtPrinters.h"
 
 #include <QApplication>
@@ -29,45 +26,15 @@ const QString Fixtures = QStringLiteral(QM_TEST_DATA_DIR "/mainwindow/settings/"
 
 // Windows over one program folder; restart() stands for the next start of the program. Public, so
 // the rows of the failing-write table can act on the window.
-class SettingsWindowTest : public ::testing::Test
+class SettingsWindowTest : public WindowFixture
 {
 public:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
+        WindowFixture::SetUp();
         setAppDir(m_dir.path() + QStringLiteral("/app/"));
-        env.engine = &engine;
-        env.engineProcesses = &processes;
-        env.dialogs = &dialogs;
-        env.shell = &shell;
-        env.appVersion = [] { return QStringLiteral("1.2.0.5"); };
     }
 
-    void setAppDir(const QString &appDir)
-    {
-        env.appDir = appDir;
-        QDir().mkpath(appDir);
-    }
-
-    TForm1 &form()
-    {
-        if (!m_form)
-            m_form = std::make_unique<TForm1>(env);
-        return *m_form;
-    }
-
-    void restart()
-    {
-        m_form.reset();
-        form();
-    }
-
-    template <typename T> T *child(const char *name)
-    {
-        T *widget = form().findChild<T *>(QString::fromLatin1(name));
-        EXPECT_NE(widget, nullptr) << name;
-        return widget;
-    }
     QLineEdit *edt(const char *name) { return child<QLineEdit>(name); }
     QCheckBox *box(const char *name) { return child<QCheckBox>(name); }
     QPlainTextEdit *mmo1() { return child<QPlainTextEdit>("mmo1"); }
@@ -95,14 +62,6 @@ public:
         QApplication::sendEvent(widget, &release);
     }
     static void pressEnter(QWidget *widget) { pressKey(widget, Qt::Key_Return, QStringLiteral("\r")); }
-
-    QTemporaryDir m_dir;
-    FakeWordEngine engine;
-    RecordingProcesses processes;
-    RecordingDialogs dialogs;
-    RecordingShell shell;
-    FormEnvironment env;
-    std::unique_ptr<TForm1> m_form;
 };
 
 TEST_F(SettingsWindowTest, EveryControlSurvivesARestart)

@@ -2,15 +2,11 @@
 // SPDX-FileCopyrightText: Quillmaker developers
 #include "mainwindow/TForm1.h"
 
-#include "BuildSettings.h"
 #include "platform/word/EngineIdentity.h"
 #include "run/OwnEngineProcesses.h"
-#include "tests/mainwindow/RecordingDialogs.h"
-#include "tests/mainwindow/RecordingShell.h"
+#include "tests/mainwindow/WindowFixture.h"
 #include "tests/run/EngineLookalike.h"
-#include "tests/run/RecordingProcesses.h"
 #include "tests/run/RunWaiting.h"
-#include "tests/support/FakeWordEngine.h"
 #include "tests/support/QtPrinters.h"
 
 #include <QAction>
@@ -40,37 +36,9 @@ namespace {
 const QString DesignCaption = QStringLiteral("Quillmaker文档批量转换工具");
 const QString BalloonText = QStringLiteral("Quillmaker文档转换工具已经最小化到系统托盘啦！");
 
-class TForm1Test : public ::testing::Test
+class TForm1Test : public WindowFixture
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        env.engine = &engine;
-        env.engineProcesses = &processes;
-        env.dialogs = &dialogs;
-        env.shell = &shell;
-        env.appDir = m_dir.path() + QStringLiteral("/");
-        env.appVersion = [this] { return version; };
-        env.browserUserAgent = [] { return QString(); };
-        // The services of the first display have tests of their own; here they start nothing.
-        env.startThread = [](const std::function<void()> &) {};
-    }
-
-    TForm1 &form()
-    {
-        if (!m_form)
-            m_form = std::make_unique<TForm1>(env);
-        return *m_form;
-    }
-
-    template <typename T> T *child(const char *name)
-    {
-        T *widget = form().findChild<T *>(QString::fromLatin1(name));
-        EXPECT_NE(widget, nullptr) << name;
-        return widget;
-    }
-
     QString file(const QString &name, qint64 bytes = 10)
     {
         const QString path = m_dir.path() + QLatin1Char('/') + name;
@@ -99,56 +67,74 @@ protected:
             lv1->selectionModel()->select(form().fileList().index(row, 0),
                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
-
-    QTemporaryDir m_dir;
-    FakeWordEngine engine;
-    RecordingProcesses processes;
-    RecordingDialogs dialogs;
-    RecordingShell shell;
-    FormEnvironment env;
-    QString version = QStringLiteral("1.2.0.5");
-    std::unique_ptr<TForm1> m_form;
 };
 
 struct ControlCase
 {
     const char *name;
-    const char *parent;
-    QRect geometry;
+    const char *group; // the box it is shown in, or the window
     const char *text;
+    bool enabled;
 };
 
-class LayoutTest : public TForm1Test, public ::testing::WithParamInterface<ControlCase>
+class ControlTest : public TForm1Test, public ::testing::WithParamInterface<ControlCase>
 {
 };
 
-TEST_P(LayoutTest, ControlSitsWhereTheLayoutPutsIt)
+TEST_P(ControlTest, ShowsItsTextInItsGroupAndStartsUsableOrNot)
 {
     const ControlCase &c = GetParam();
+    form().show();
     QWidget *widget = child<QWidget>(c.name);
     ASSERT_NE(widget, nullptr);
-    EXPECT_EQ(widget->parentWidget()->objectName(), QString::fromLatin1(c.parent));
-    EXPECT_EQ(widget->geometry(), c.geometry);
-    const char *textProperty = qobject_cast<QGroupBox *>(widget) ? "title" : "text";
+    EXPECT_EQ(widget->parentWidget()->objectName(), QString::fromLatin1(c.group));
+    const char *textProperty = qobject_cast<QGroupBox *>(widget)        ? "title"
+                               : qobject_cast<QPlainTextEdit *>(widget) ? "plainText"
+                                                                        : "text";
     EXPECT_EQ(widget->property(textProperty).toString(), QString::fromUtf8(c.text));
+    EXPECT_TRUE(widget->isVisible());
+    EXPECT_EQ(widget->isEnabled(), c.enabled);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Controls, LayoutTest,
-    ::testing::Values(ControlCase{"grp1", "TForm1", QRect(2, 1, 720, 297), "文件列表"},
-                      ControlCase{"grp2", "TForm1", QRect(2, 297, 487, 128), "广告内容"},
-                      ControlCase{"grp3", "TForm1", QRect(490, 297, 232, 128), "参数设置"},
-                      ControlCase{"chk1", "grp2", QRect(415, 76, 65, 17), "首        部"},
-                      ControlCase{"lbl2", "grp3", QRect(6, 19, 132, 13), "转换成功文档保存路径："},
-                      ControlCase{"lbl3", "grp3", QRect(139, 19, 24, 14), "设置"},
-                      ControlCase{"edt2", "grp3", QRect(80, 64, 49, 21), "180"},
-                      ControlCase{"chk3", "grp3", QRect(6, 87, 155, 17), "转换成功后删除HTML文件"},
-                      ControlCase{"lbl5", "grp3", QRect(6, 109, 72, 13), "软件使用教程"},
-                      ControlCase{"btn1", "TForm1", QRect(23, 434, 115, 39), "添加文件(&F)"},
-                      ControlCase{"btn3", "TForm1", QRect(304, 434, 115, 39), "开始转换(&R)"},
-                      ControlCase{"btn5", "TForm1", QRect(587, 434, 115, 39), "退出程序(&Q)"},
-                      ControlCase{"lbl1", "grp2", QRect(415, 54, 60, 13), "插入位置："}),
+    Controls, ControlTest,
+    ::testing::Values(
+        ControlCase{"grp1", "TForm1", "文件列表", true}, ControlCase{"grp2", "TForm1", "广告内容", true},
+        ControlCase{"grp3", "TForm1", "参数设置", true}, ControlCase{"chk4", "grp2", "插入广告", true},
+        ControlCase{"lbl1", "grp2", "插入位置：", true}, ControlCase{"chk1", "grp2", "首        部", false},
+        ControlCase{"chk2", "grp2", "尾        部", false}, ControlCase{"mmo1", "grp2", "", false},
+        ControlCase{"lbl2", "grp3", "转换成功文档保存路径：", true},
+        ControlCase{"lbl3", "grp3", "设置", true}, ControlCase{"edt1", "grp3", "", true},
+        ControlCase{"lbl4", "grp3", "转换超时(秒)：", true}, ControlCase{"edt2", "grp3", "180", true},
+        ControlCase{"CheckBox1", "grp3", "滚动显示", true},
+        ControlCase{"chk3", "grp3", "转换成功后删除HTML文件", true},
+        ControlCase{"lbl5", "grp3", "软件使用教程", true},
+        ControlCase{"btn1", "TForm1", "添加文件(&F)", true},
+        ControlCase{"btn2", "TForm1", "添加文件夹(&W)", true},
+        ControlCase{"btn3", "TForm1", "开始转换(&R)", true},
+        ControlCase{"btn4", "TForm1", "停止转换(&S)", false},
+        ControlCase{"btn5", "TForm1", "退出程序(&Q)", true}),
     [](const ::testing::TestParamInfo<ControlCase> &row) { return std::string(row.param.name); });
+
+// The window cannot be resized, so a control placed outside it or buried under another could never
+// be reached.
+TEST_F(TForm1Test, EveryControlIsReachableInsideTheWindow)
+{
+    form().show();
+    const QStringList tabStops = {"lv1",  "mmo1",      "chk1", "chk2", "chk4", "edt1", "chk3",
+                                  "edt2", "CheckBox1", "btn1", "btn2", "btn3", "btn4", "btn5"};
+    const QStringList others = {"grp1", "grp2", "grp3", "lbl1",  "lbl2",
+                                "lbl3", "lbl4", "lbl5", "stat1", "pnl1"};
+    for (const QString &name : tabStops + others) {
+        QWidget *widget = form().findChild<QWidget *>(name);
+        ASSERT_NE(widget, nullptr) << name.toStdString();
+        const QRect inWindow(widget->mapTo(&form(), QPoint(0, 0)), widget->size());
+        EXPECT_TRUE(form().rect().contains(inWindow.center())) << name.toStdString();
+        // What a click at its middle reaches: the control itself or a part of it.
+        const QWidget *hit = form().childAt(inWindow.center());
+        EXPECT_TRUE(hit == widget || widget->isAncestorOf(hit)) << name.toStdString();
+    }
+}
 
 TEST_F(TForm1Test, WindowHasFixedSizeNoMaximiseAndStartStates)
 {
@@ -171,7 +157,7 @@ TEST_F(TForm1Test, WindowHasFixedSizeNoMaximiseAndStartStates)
         child<QPlainTextEdit>("mmo1")->toolTip().startsWith(QStringLiteral("按回车键可保存当前信息！\n")));
     EXPECT_FALSE(child<QTimer>("tmr1")->isActive());
     EXPECT_EQ(child<QTimer>("tmr1")->interval(), 1000);
-    EXPECT_EQ(child<QStatusBar>("stat1")->geometry(), QRect(0, 480, 725, 23));
+    EXPECT_EQ(child<QStatusBar>("stat1")->geometry().bottom(), form().height() - 1) << "at the window's foot";
     EXPECT_EQ(child<QLabel>("stat1Panel0")->text(),
               QStringLiteral("提示：本程序需要安装LibreOffice Writer才可运行！"));
     EXPECT_EQ(child<QLabel>("stat1Panel0")->width(), 410);
@@ -185,7 +171,6 @@ TEST_F(TForm1Test, WindowHasFixedSizeNoMaximiseAndStartStates)
 TEST_F(TForm1Test, ListIsAReadOnlyMultiSelectReportWithFiveColumns)
 {
     auto *lv1 = child<QTableView>("lv1");
-    EXPECT_EQ(lv1->geometry(), QRect(4, 16, 713, 276));
     EXPECT_TRUE(lv1->showGrid());
     EXPECT_EQ(lv1->selectionBehavior(), QAbstractItemView::SelectRows);
     EXPECT_EQ(lv1->selectionMode(), QAbstractItemView::ExtendedSelection);
@@ -313,30 +298,60 @@ INSTANTIATE_TEST_SUITE_P(Commands, ExitTest, ::testing::Values("btn5", "N4"),
 
 TEST_F(TForm1Test, PublisherPanelLiesOverTheSecondStatusPanel)
 {
+    form().show();
     auto *pnl1 = child<QLabel>("pnl1");
-    EXPECT_EQ(pnl1->geometry(), QRect(417, 482, 224, 20));
+    const auto inWindow = [this](QWidget *widget) {
+        return QRect(widget->mapTo(&form(), QPoint(0, 0)), widget->size());
+    };
+    EXPECT_TRUE(inWindow(child<QLabel>("stat1Panel1")).intersects(pnl1->geometry()));
+    EXPECT_FALSE(inWindow(child<QLabel>("stat1Panel0")).intersects(pnl1->geometry()))
+        << "the hint stays readable";
     EXPECT_EQ(pnl1->parentWidget(), &form());
     EXPECT_EQ(pnl1->cursor().shape(), Qt::PointingHandCursor);
     EXPECT_TRUE(pnl1->font().underline());
-    const QString name = QString::fromUtf8(BuildSettings::PublisherName);
-    const QString url = QString::fromUtf8(BuildSettings::PublisherUrl);
-    EXPECT_EQ(pnl1->text(), name.isEmpty() && url.isEmpty() ? QString() : name + QStringLiteral("  ") + url);
+    EXPECT_TRUE(pnl1->text().isEmpty()) << "no publisher, not even the blanks between name and address";
     // Stacked above the status bar, so clicks reach it.
     const QObjectList siblings = form().children();
     EXPECT_GT(siblings.indexOf(pnl1), siblings.indexOf(child<QStatusBar>("stat1")));
 }
 
-TEST_F(TForm1Test, LinksOpenTheirBuildAddressesOnlyWhenSet)
+struct LinksCase
 {
+    const char *name;
+    FormLinks links;
+    const char *panelText;
+    QList<QUrl> opened; // by lbl5, then pnl1
+};
+
+class LinksTest : public TForm1Test, public ::testing::WithParamInterface<LinksCase>
+{
+};
+
+TEST_P(LinksTest, ShowAndOpenTheAddressesOfTheEnvironment)
+{
+    env.links = GetParam().links;
     form().lbl5Click();
     form().pnl1Click();
-    QList<QUrl> expected;
-    for (const char *address : {BuildSettings::TutorialPage, BuildSettings::PublisherUrl}) {
-        if (*address)
-            expected << QUrl(QString::fromUtf8(address));
-    }
-    EXPECT_EQ(shell.urls, expected);
+    EXPECT_EQ(child<QLabel>("pnl1")->text(), QString::fromUtf8(GetParam().panelText));
+    EXPECT_EQ(shell.urls, GetParam().opened);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, LinksTest,
+    ::testing::Values(
+        LinksCase{"NoneSet", {}, "", {}},
+        LinksCase{"All",
+                  {QStringLiteral("http://127.0.0.1:8/tutorial.html"), QStringLiteral("出版者"),
+                   QStringLiteral("http://127.0.0.1:8/")},
+                  "出版者  http://127.0.0.1:8/",
+                  {QUrl(QStringLiteral("http://127.0.0.1:8/tutorial.html")),
+                   QUrl(QStringLiteral("http://127.0.0.1:8/"))}},
+        LinksCase{"PublisherNameOnly", {QString(), QStringLiteral("出版者"), QString()}, "出版者  ", {}},
+        LinksCase{"TutorialOnly",
+                  {QStringLiteral("http://127.0.0.1:8/tutorial.html"), QString(), QString()},
+                  "",
+                  {QUrl(QStringLiteral("http://127.0.0.1:8/tutorial.html"))}}),
+    [](const ::testing::TestParamInfo<LinksCase> &row) { return std::string(row.param.name); });
 
 TEST_F(TForm1Test, AddFilesReplacesTheListAndCancelKeepsIt)
 {

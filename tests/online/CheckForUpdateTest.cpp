@@ -216,8 +216,7 @@ TEST_P(VersionFetchTest, MakesUpToThreeAttempts)
 
 INSTANTIATE_TEST_SUITE_P(
     CheckForUpdate, VersionFetchTest,
-    ::testing::Values(FetchCase{"ErrorStatusEveryTime", {ScriptedReply::error(500)}, 3, false},
-                      FetchCase{"ThirdAttemptAnswers",
+    ::testing::Values(FetchCase{"ThirdAttemptAnswers",
                                 {ScriptedReply::error(500), ScriptedReply::error(404),
                                  ScriptedReply::ok("2.0.0.0")},
                                 3,

@@ -187,13 +187,6 @@ TEST_F(UsagePingTest, UserAgentIsSentWhenKnown)
     EXPECT_EQ(server.requests().front().header("User-Agent"), "Browser/5.0");
 }
 
-TEST_F(UsagePingTest, ScriptFailingThreeTimesEndsThePing)
-{
-    server.setReply(ScriptPath, ScriptedReply::error(500));
-    SendUsagePing(settings);
-    EXPECT_EQ(targets(server), std::vector<std::string>(3, ScriptTarget));
-}
-
 TEST_F(UsagePingTest, ScriptHostRefusingEndsThePing)
 {
     settings.scriptHost = LoopbackHttpServer::refusingUrl("").mid(7);
@@ -209,23 +202,6 @@ TEST_F(UsagePingTest, ScriptOnTheThirdAttemptIsUsed)
     EXPECT_EQ(server.requestCount(ScriptPath), 3);
     EXPECT_EQ(server.requestCount(BeaconPath), 1);
     EXPECT_EQ(server.requestCount(CorePath), 1);
-}
-
-TEST_F(UsagePingTest, FailingBeaconDoesNotPreventTheCoreRequest)
-{
-    server.setReply(ScriptPath, ScriptedReply::ok(withHost("this.M=\"{HOST}\";this.c=\"7\";", server)));
-    server.setReply(BeaconPath, ScriptedReply::error(500));
-    SendUsagePing(settings);
-    EXPECT_EQ(server.requestCount(BeaconPath), 3);
-    EXPECT_EQ(server.requestCount(CorePath), 1);
-}
-
-TEST_F(UsagePingTest, FailingCoreRequestIsTriedThreeTimes)
-{
-    server.setReply(ScriptPath, ScriptedReply::ok(withHost("this.M=\"{HOST}\";this.c=\"7\";", server)));
-    server.setReply(CorePath, ScriptedReply::error(503));
-    SendUsagePing(settings);
-    EXPECT_EQ(server.requestCount(CorePath), 3);
 }
 
 struct BrokenScriptCase

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 using ::testing::ElementsAre;
-using ::testing::UnorderedElementsAreArray;
+using ::testing::ElementsAreArray;
 
 namespace {
 
@@ -116,13 +116,13 @@ TEST_F(FolderTree, ListsHtmlFilesOfTheWholeTreeOnce)
         rows << QStringList{row.name, row.path.mid(root.size()), row.size, row.status()}.join(
             QLatin1Char('|'));
     }
-    EXPECT_THAT(rows, UnorderedElementsAreArray({
-                          "index|/index.html|1.54|--",
-                          "Upper.HTM|/Upper.HTM|0.13|--",
-                          "Mixed.Html|/Mixed.Html|0.00|--",
+    EXPECT_THAT(rows, ElementsAreArray({
                           "a|/a.htm.htm|0.00|--",
-                          "page|/sub/page.htm|2.00|--",
+                          "index|/index.html|1.54|--",
+                          "Mixed.Html|/Mixed.Html|0.00|--",
                           "last|/sub/deeper/last.html|0.00|--",
+                          "page|/sub/page.htm|2.00|--",
+                          "Upper.HTM|/Upper.HTM|0.13|--",
                           "inside|/x.htm/inside.html|0.01|--",
                       }));
     EXPECT_THAT(column(model, FileListModel::CaptionColumn), ElementsAre("1", "2", "3", "4", "5", "6", "7"));
@@ -156,6 +156,21 @@ TEST_F(FolderTree, ScanAppendsAndLeavesEarlierRows)
     EXPECT_THAT(column(model, FileListModel::PathColumn),
                 ElementsAre("/kept.html", root + "/x.htm/inside.html"));
     EXPECT_THAT(column(model, FileListModel::CaptionColumn), ElementsAre("1", "2"));
+}
+
+// On disk these come in hash order; in byte order Chapter1 would lead and chapter10 precede chapter2.
+TEST(FileListFill, FolderEntriesComeInTheOrderAFileManagerShows)
+{
+    const QString folder = QStringLiteral(QM_TEST_DATA_DIR "/run/name-order");
+    FileListModel model;
+    FileListFill::addFolderFiles(model, folder, QStringLiteral("."));
+
+    QStringList paths;
+    for (const QString &path : column(model, FileListModel::PathColumn))
+        paths << path.mid(folder.size());
+    EXPECT_THAT(paths, ElementsAre("/appendix/Index.html", "/appendix/notes.html", "/Chapter1.html",
+                                   "/chapter2.html", "/chapter10.html", "/figures/fig2.html",
+                                   "/figures/fig10.html", "/glossary.htm"));
 }
 
 TEST(FileListFill, MissingFolderAddsNothing)

@@ -82,15 +82,6 @@ TEST(ConfigValueFormatTest, CheckBoxTextIsOneOrZero)
     EXPECT_EQ(ConfigValueFormat::checkBoxText(false), QStringLiteral("0"));
 }
 
-TEST(ConfigValueFormatTest, TrimsControlCharactersAtBothEndsOnly)
-{
-    const QString text = QStringLiteral("\r\n\t \x01 <p>a\r\n\tb</p> \x1f\n\n");
-    EXPECT_EQ(ConfigValueFormat::trimmed(text), QStringLiteral("<p>a\r\n\tb</p>"));
-    // U+00A0 and U+3000 are above 32, so they are text, not blanks.
-    EXPECT_EQ(ConfigValueFormat::trimmed(QStringLiteral("\u3000x\u00a0")), QStringLiteral("\u3000x\u00a0"));
-    EXPECT_EQ(ConfigValueFormat::trimmed(QStringLiteral(" \n ")), QString());
-}
-
 TEST(ConfigValueFormatTest, EscapedTextHasNoLineBreakAndComesBackWhole)
 {
     const QString text = QStringLiteral("第一行\r\n第二行\n\\n is not a break\\\rC:\\temp\\");

@@ -149,7 +149,13 @@ public:
         m_state->enter(QStringLiteral("setRange"), QStringLiteral("%1,%2").arg(start).arg(end));
     }
 
-    void endKey(int unit) override { m_state->enter(QStringLiteral("endKey"), QString::number(unit)); }
+    // Only the story unit, as the real engine.
+    void endKey(int unit) override
+    {
+        m_state->enter(QStringLiteral("endKey"), QString::number(unit));
+        if (unit != StoryUnit)
+            throw WordError("fake engine: endKey takes only the story unit");
+    }
 
     void typeParagraph() override
     {

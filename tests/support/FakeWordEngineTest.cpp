@@ -39,7 +39,7 @@ TEST(FakeWordEngine, RecordsEveryCallInOrderAndSavesARealFile)
     app->unlinkFields();
     document->saveAs(out);
     app->setRange(0, 0);
-    app->endKey(6);
+    app->endKey(WordApplication::StoryUnit);
     app->typeParagraph();
     engine.record(QStringLiteral("pause"), QStringLiteral("100"));
     app->quit();
@@ -53,6 +53,14 @@ TEST(FakeWordEngine, RecordsEveryCallInOrderAndSavesARealFile)
     const QByteArray bytes = saved.readAll();
     EXPECT_TRUE(bytes.startsWith(QByteArray::fromHex("D0CF11E0A1B11AE1")));
     EXPECT_TRUE(bytes.contains("insertFile /in/a.html"));
+}
+
+TEST(FakeWordEngine, EndKeyTakesOnlyTheStoryUnitLikeTheEngine)
+{
+    FakeWordEngine engine;
+    auto app = engine.obtain();
+    EXPECT_THROW(app->endKey(WordApplication::StoryUnit - 1), WordError);
+    EXPECT_NO_THROW(app->endKey(WordApplication::StoryUnit));
 }
 
 TEST(FakeWordEngine, FailObtainThrowsAndIsRecorded)
@@ -112,11 +120,16 @@ TEST(FakeWordEngine, BlockOnAProcessThatIsGoneFailsAtOnce)
 {
     // Above the kernel's largest pid (2^22), so no such process can exist.
     constexpr pid_t gone = 99999999;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString out = dir.filePath(QStringLiteral("out.doc"));
     FakeWordEngine engine;
     engine.blockUntilProcessEnds(QStringLiteral("saveAs"), gone);
     auto app = engine.obtain();
     auto document = app->addDocument();
-    EXPECT_THROW(document->saveAs(QStringLiteral("/nonexistent/out.doc")), WordError);
+    // The folder exists, so only the ended engine can make the save fail, and before it writes.
+    EXPECT_THROW(document->saveAs(out), WordError);
+    EXPECT_FALSE(QFile::exists(out));
 }
 
 TEST(FakeWordEngine, BlockedCallReturnsWhenTheProcessOutlivesTheSafetyBound)

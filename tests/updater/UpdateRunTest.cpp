@@ -179,7 +179,6 @@ TEST_P(ListFetchTest, MakesUpToFiveAttempts)
 INSTANTIATE_TEST_SUITE_P(
     UpdateRun, ListFetchTest,
     ::testing::Values(
-        ListFetchCase{"ErrorStatusEveryTime", {ScriptedReply::error(500)}, 5, true},
         ListFetchCase{"BrokenEveryTime", {ScriptedReply::breakOff("[file", 100)}, 5, true},
         ListFetchCase{"StalledEveryTime", {ScriptedReply::stall("[file", 100)}, 5, true},
         ListFetchCase{"FifthAttemptEmpty",

@@ -76,7 +76,7 @@ TEST_F(UnoWordOperationsTest, SaveAsWritesAWord97FileAndASecondSaveReplacesIt)
     EXPECT_TRUE(fileBytes(path).startsWith(CompoundFileSignature));
     EXPECT_FALSE(catdocText(path).contains(QStringLiteral("Sponsored by")));
 
-    m_app->endKey(6);
+    m_app->endKey(WordApplication::StoryUnit);
     m_app->typeParagraph();
     m_app->insertFile(htmlFixture(QStringLiteral("advertisement-snippet.html")));
     m_document->saveAs(path);
@@ -109,7 +109,7 @@ TEST_F(UnoWordOperationsTest, HeadAndTailSnippetsComeOutInOrderAndKeepTheirLinks
     m_app->setRange(0, 0);
     m_app->insertFile(snippet);
     m_app->typeParagraph();
-    m_app->endKey(6);
+    m_app->endKey(WordApplication::StoryUnit);
     m_app->typeParagraph();
     m_app->insertFile(snippet);
     m_app->typeParagraph();
@@ -290,7 +290,9 @@ INSTANTIATE_TEST_SUITE_P(
                         document.saveAs(htmlFixture(QStringLiteral("page-body.html/out.doc")));
                     }},
         FailingCall{"EndKeyWithAnotherUnit",
-                    [](WordApplication &app, WordDocument &, const EngineSandbox &) { app.endKey(5); }},
+                    [](WordApplication &app, WordDocument &, const EngineSandbox &) {
+                        app.endKey(WordApplication::StoryUnit - 1);
+                    }},
         FailingCall{"SetRangeWithANegativeStart",
                     [](WordApplication &app, WordDocument &, const EngineSandbox &) { app.setRange(-1, 0); }},
         FailingCall{"CallOnAClosedDocument",

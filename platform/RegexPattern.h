@@ -8,11 +8,14 @@
 #include <optional>
 
 // One compiled PCRE2 pattern, matched against UTF-16 text. Always "." matches line breaks too and
-// `*?` is lazy; the leftmost match counts.
+// `*?` is lazy; the leftmost match counts. A compiled pattern may be matched from several threads.
 class RegexPattern
 {
 public:
     enum class Case { Sensitive, Insensitive };
+    // Characters: text that is not valid UTF-16 (a lone surrogate) never matches. CodeUnits: each
+    // UTF-16 unit is one character, so such text still matches a pattern whose literals are ASCII.
+    enum class Units { Characters, CodeUnits };
 
     struct Match
     {
@@ -23,7 +26,7 @@ public:
     };
 
     // Throws std::invalid_argument for a pattern that does not compile.
-    RegexPattern(const QString &pattern, Case letterCase);
+    RegexPattern(const QString &pattern, Case letterCase, Units units = Units::Characters);
     ~RegexPattern();
     RegexPattern(const RegexPattern &) = delete;
     RegexPattern &operator=(const RegexPattern &) = delete;

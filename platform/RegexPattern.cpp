@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quillmaker developers
-#include "online/RegexPattern.h"
+#include "platform/RegexPattern.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 16
 #include <pcre2.h>
@@ -14,7 +14,7 @@ struct RegexPattern::Compiled
 
 namespace {
 
-PCRE2_SPTR units(const QString &text)
+PCRE2_SPTR codeUnits(const QString &text)
 {
     return reinterpret_cast<PCRE2_SPTR>(text.utf16());
 }
@@ -26,15 +26,18 @@ struct MatchDataFree
 
 } // namespace
 
-RegexPattern::RegexPattern(const QString &pattern, Case letterCase) : m_compiled(std::make_unique<Compiled>())
+RegexPattern::RegexPattern(const QString &pattern, Case letterCase, Units units)
+    : m_compiled(std::make_unique<Compiled>())
 {
-    uint32_t options = PCRE2_UTF | PCRE2_DOTALL;
+    uint32_t options = PCRE2_DOTALL;
+    if (units == Units::Characters)
+        options |= PCRE2_UTF;
     if (letterCase == Case::Insensitive)
         options |= PCRE2_CASELESS;
     int error = 0;
     PCRE2_SIZE offset = 0;
-    m_compiled->code = pcre2_compile(units(pattern), static_cast<PCRE2_SIZE>(pattern.size()), options, &error,
-                                     &offset, nullptr);
+    m_compiled->code = pcre2_compile(codeUnits(pattern), static_cast<PCRE2_SIZE>(pattern.size()), options,
+                                     &error, &offset, nullptr);
     if (!m_compiled->code)
         throw std::invalid_argument("bad pattern: " + pattern.toStdString());
 }
@@ -47,9 +50,9 @@ std::optional<RegexPattern::Match> RegexPattern::match(const QString &subject, q
         return std::nullopt;
     std::unique_ptr<pcre2_match_data, MatchDataFree> data(
         pcre2_match_data_create_from_pattern(m_compiled->code, nullptr));
-    const int rc = pcre2_match(m_compiled->code, units(subject), static_cast<PCRE2_SIZE>(subject.size()),
+    const int rc = pcre2_match(m_compiled->code, codeUnits(subject), static_cast<PCRE2_SIZE>(subject.size()),
                                static_cast<PCRE2_SIZE>(from), 0, data.get(), nullptr);
-    // Text that is not valid UTF-16 (a lone surrogate) fails like text without a match.
+    // In character mode, text that is not valid UTF-16 fails like text without a match.
     if (rc <= 0)
         return std::nullopt;
     const PCRE2_SIZE *ovector = pcre2_get_ovector_pointer(data.get());
