@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: Quillmaker developers
 #pragma once
 
+#include "platform/word/DocumentFormat.h"
+
 #include <QString>
 #include <QStringList>
 #include <variant>
@@ -15,7 +17,17 @@ struct BatchOptions
     bool adHead = false;
     bool adTail = false;
     bool deleteSource = false;
-    QStringList paths; // HTML files and folders, in the order given
+    DocumentFormat format = DocumentFormat::Word97;
+    int jobs = 0;                      // files converted side by side; 0: one per usable CPU
+    int recycleAfter = DefaultRecycle; // files an engine converts before it is replaced
+    bool enginePerFile = false;        // start and quit an engine for every file
+    bool nulSeparated = false;         // paths read from standard input end with NUL, not a line break
+    bool quiet = false;                // no line per file; the summary stays
+    QStringList paths; // HTML files and folders, in the order given; "-" reads paths from standard input
+
+    // An engine's resident memory grows with every file it converts and is handed back only when it
+    // ends; this bound keeps it near its level after a few dozen files (see bench/pool_memory.sh).
+    static constexpr int DefaultRecycle = 200;
 
     // Parses the arguments after the program name. The result is the options, or the text that
     // explains what is wrong with them (for the usage message). "--help" gives the empty text.

@@ -58,7 +58,7 @@ private:
     void setRowStatus(int row, const QString &text) override;
     void jobSucceeded(int row) override;
     void jobFailed(int row) override;
-    QString claimOutputPath(const QString &path) override;
+    QString claimOutputPath(int row, const QString &path) override;
 
     FileListModel &m_model;
     WordEngine &m_engine;

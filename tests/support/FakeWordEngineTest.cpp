@@ -37,7 +37,7 @@ TEST(FakeWordEngine, RecordsEveryCallInOrderAndSavesARealFile)
     app->insertFile(QStringLiteral("/in/a.html"));
     app->wholeStory();
     app->unlinkFields();
-    document->saveAs(out);
+    document->saveAs(out, DocumentFormat::Word97);
     app->setRange(0, 0);
     app->endKey(6);
     app->typeParagraph();
@@ -88,7 +88,8 @@ TEST(FakeWordEngine, SaveAsIntoAMissingFolderFails)
     FakeWordEngine engine;
     auto app = engine.obtain();
     auto document = app->addDocument();
-    EXPECT_THROW(document->saveAs(dir.filePath(QStringLiteral("missing/out.doc"))), WordError);
+    EXPECT_THROW(document->saveAs(dir.filePath(QStringLiteral("missing/out.doc")), DocumentFormat::Word97),
+                 WordError);
 }
 
 TEST(FakeWordEngine, BlockedCallFailsOnceTheProcessIsKilled)
@@ -116,7 +117,7 @@ TEST(FakeWordEngine, BlockOnAProcessThatIsGoneFailsAtOnce)
     engine.blockUntilProcessEnds(QStringLiteral("saveAs"), gone);
     auto app = engine.obtain();
     auto document = app->addDocument();
-    EXPECT_THROW(document->saveAs(QStringLiteral("/nonexistent/out.doc")), WordError);
+    EXPECT_THROW(document->saveAs(QStringLiteral("/nonexistent/out.doc"), DocumentFormat::Word97), WordError);
 }
 
 TEST(FakeWordEngine, BlockedCallReturnsWhenTheProcessOutlivesTheSafetyBound)

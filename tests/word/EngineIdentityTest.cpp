@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -46,7 +47,18 @@ TEST(EngineIdentityTest, TheDerivedIdentityNamesTheUserAndLiesInTheUsersCache)
 {
     const EngineIdentity identity = EngineIdentity::forProgramFolder(QDir::currentPath());
     EXPECT_TRUE(identity.pipeName().startsWith(QStringLiteral("quillmaker-%1-").arg(getuid())));
-    EXPECT_TRUE(identity.profileDir().contains(QStringLiteral("/quillmaker/engine-")));
+    EXPECT_TRUE(identity.profileDir().contains(QStringLiteral("/quillmaker/")));
+}
+
+TEST(EngineIdentityTest, SlotsOfOneProgramFolderHaveEnginesAndLocksOfTheirOwn)
+{
+    const EngineIdentity first = EngineIdentity::forProgramFolder(QDir::currentPath(), 1);
+    const EngineIdentity second = EngineIdentity::forProgramFolder(QDir::currentPath(), 2);
+    EXPECT_NE(first.pipeName(), second.pipeName());
+    EXPECT_NE(first.lockPath(), second.lockPath());
+    EXPECT_FALSE(first.matchesCommandLine(second.commandLineMarker() + '\0'));
+    EXPECT_EQ(QFileInfo(first.profileDir()).path(), QFileInfo(second.profileDir()).path());
+    EXPECT_EQ(QFileInfo(first.lockPath()).path(), QFileInfo(first.profileDir()).path());
 }
 
 TEST(EngineIdentityTest, TheMarkerIsTheProfileArgumentAsAFileUrl)
