@@ -99,7 +99,7 @@ int starts(const QString &folder, int rounds)
 class CountingReporter : public JobReporter
 {
 public:
-    void setRowStatus(int, const QString &text) override { m_failures.append(text); }
+    void setRowOutcome(int, JobOutcome outcome) override { m_failures.append(statusText(outcome)); }
     void jobSucceeded(int) override { ++m_succeeded; }
     void jobFailed(int row) override { m_failures.append(QStringLiteral("job %1 failed").arg(row)); }
 

@@ -22,7 +22,6 @@
 
 namespace {
 
-const QString Succeeded = QStringLiteral("转换成功！");
 // Erases the terminal line the cursor is on.
 const QString ClearLine = QStringLiteral("\r\x1b[K");
 
@@ -140,11 +139,8 @@ int BatchCommand::run(const QStringList &arguments)
     // The last worker deletes itself once its handler has run; let it go before the controller does.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-    int succeeded = 0;
-    for (int row = 0; row < m_fileList.rowCount(); ++row) {
-        if (m_fileList.row(row).status == Succeeded)
-            ++succeeded;
-    }
+    // Every file not converted counts as failed, also a missing one that no engine step saw.
+    const int succeeded = oneAtATime ? oneAtATime->successCount() : pool->successCount();
     const int failed = m_fileList.rowCount() - succeeded;
     m_out << QStringLiteral("succeeded: %1, failed: %2\n").arg(succeeded).arg(failed) << Qt::flush;
     if (m_signal != 0)
@@ -176,7 +172,7 @@ void BatchCommand::fileFinished(int row, bool quiet)
     if (!quiet) {
         clearProgress();
         const FileListRow &finished = m_fileList.row(row);
-        m_out << finished.path << '\t' << finished.status << '\n' << Qt::flush;
+        m_out << finished.path << '\t' << finished.status() << '\n' << Qt::flush;
     }
     drawProgress();
 }

@@ -69,11 +69,11 @@ void ConverFile::Execute()
     if (m_terminated)
         return;
     if (Cvs.FName.isEmpty() || Cvs.FPath.isEmpty()) {
-        XMsg(QStringLiteral("参数错误"));
+        XMsg(JobOutcome::BadParameter);
         return;
     }
     if (!isExistingFile(Cvs.FPath)) {
-        XMsg(QStringLiteral("文件不存在"));
+        XMsg(JobOutcome::MissingFile);
         return;
     }
 
@@ -137,12 +137,10 @@ void ConverFile::insertSnippet(WordApplication &app, WordDocument &document, con
     document.saveAs(outputPath, Cvs.FFormat);
 }
 
-void ConverFile::XMsg(const QString &XStr)
+void ConverFile::XMsg(JobOutcome outcome)
 {
-    if (XStr.isEmpty())
-        return;
     Synchronize(
-        [&reporter = m_reporter, row = Cvs.Findex, text = XStr] { reporter.setRowStatus(row, text); });
+        [&reporter = m_reporter, row = Cvs.Findex, outcome] { reporter.setRowOutcome(row, outcome); });
 }
 
 void ConverFile::postSuccess()

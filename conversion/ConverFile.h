@@ -3,6 +3,7 @@
 #pragma once
 
 #include "conversion/CvType.h"
+#include "conversion/JobOutcome.h"
 
 #include <QThread>
 #include <atomic>
@@ -50,8 +51,8 @@ private:
     // The advertisement at the head and/or tail, then the second save; the caller ignores its failures.
     void insertSnippet(WordApplication &app, WordDocument &document, const QString &snippetPath,
                        const QString &outputPath);
-    // Posts a status text without counting it; an empty text posts nothing.
-    void XMsg(const QString &XStr);
+    // Posts an outcome that no counter counts.
+    void XMsg(JobOutcome outcome);
     void postSuccess();
     void postFailure();
     QString claimOutputPath(const QString &path);

@@ -157,13 +157,19 @@ QList<pid_t> ProcessList::find(const QString &imageName,
             continue;
         if (commandLineMarker) {
             const QByteArrayList args = arguments(readFile(dir + "cmdline").value_or(QByteArray()));
-            if (std::none_of(args.cbegin(), args.cend(),
-                             [&](const QByteArray &arg) { return arg.contains(marker); }))
+            if (!args.contains(marker))
                 continue;
         }
         found.append(pid);
     }
     return found;
+}
+
+bool ProcessList::isAlive(pid_t pid) const
+{
+    const QByteArray dir = QFile::encodeName(m_procRoot) + '/' + QByteArray::number(pid) + '/';
+    const std::optional<QByteArray> stat = readFile(dir + "stat");
+    return stat && isLiving(*stat);
 }
 
 bool ProcessList::isRunning(const QString &imageName, const std::optional<QString> &commandLineMarker) const

@@ -22,8 +22,12 @@ public:
     explicit ProcessList(QString procRoot = QStringLiteral("/proc"), Killer killer = {});
 
     // Matching processes in ascending id order. With a marker, only those one of whose command-line
-    // arguments contains it; an empty marker matches nothing, so it can never widen to every process.
+    // arguments is the marker, whole: a profile folder whose name extends ours does not match. An
+    // empty marker matches nothing, so it can never widen to every process.
     QList<pid_t> find(const QString &imageName, const std::optional<QString> &commandLineMarker = {}) const;
+
+    // Whether the process exists and is neither a zombie nor dead.
+    bool isAlive(pid_t pid) const;
 
     // Whether find() sees at least one process.
     bool isRunning(const QString &imageName, const std::optional<QString> &commandLineMarker = {}) const;

@@ -5,16 +5,19 @@
 #include "run/RunController.h"
 #include "run/WordProcesses.h"
 
-ConversionWatchdog::ConversionWatchdog(RunController &run, WordProcesses &processes)
-    : m_run(run), m_processes(processes)
+ConversionWatchdog::ConversionWatchdog(const RunController &run, WordProcesses &processes, QObject *parent)
+    : QObject(parent), m_processes(processes)
 {
+    connect(&run, &RunController::runStarted, this, &ConversionWatchdog::setTimeout);
+    connect(&run, &RunController::jobStarted, this, &ConversionWatchdog::resetCount);
+    connect(&run, &RunController::rowFinished, this, &ConversionWatchdog::resetCount);
 }
 
 void ConversionWatchdog::tmr1Timer()
 {
-    ++m_run.RTime;
-    if (m_run.RTime >= m_run.CTime) {
-        m_run.RTime = 0;
+    ++m_RTime;
+    if (m_RTime >= m_CTime) {
+        m_RTime = 0;
         KillWordProcess();
     }
 }

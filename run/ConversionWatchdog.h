@@ -2,17 +2,22 @@
 // SPDX-FileCopyrightText: Quillmaker developers
 #pragma once
 
+#include <QObject>
+
 class RunController;
 class WordProcesses;
 
 // The watchdog of a run, without a window or timer of its own: the front end ticks it once a second
-// while a run is active. It counts the seconds of the current job in the run's RTime and, when they
-// reach the run's CTime, ends our engine's processes; the job's pending engine call then fails, the
-// job ends as failed and the run goes on with the next row. Main thread only.
-class ConversionWatchdog
+// while a run is active. It counts the seconds of the current job and, when they reach the run's
+// timeout, ends our engine's processes; the job's pending engine call then fails, the job ends as
+// failed and the run goes on with the next row. It learns of a run's timeout and of each job's start
+// and end from the controller. Main thread only.
+class ConversionWatchdog : public QObject
 {
+    Q_OBJECT
+
 public:
-    ConversionWatchdog(RunController &run, WordProcesses &processes);
+    ConversionWatchdog(const RunController &run, WordProcesses &processes, QObject *parent = nullptr);
 
     // One tick of the one-second timer. The timer's phase is not reset when a job starts, so a later
     // job is ended between CTime - 1 and CTime seconds after it began; after firing, the count starts
@@ -21,7 +26,18 @@ public:
     // Ends our engine's processes when one runs; every failure is swallowed.
     void KillWordProcess();
 
+    // Called when a run starts, with its timeout in seconds.
+    void setTimeout(int seconds) { m_CTime = seconds; }
+    // Called when a job starts and whenever a worker ends.
+    void resetCount() { m_RTime = 0; }
+
+    // Ticks counted since the current job started.
+    int RTime() const { return m_RTime; }
+    // The timeout of one job in seconds.
+    int CTime() const { return m_CTime; }
+
 private:
-    RunController &m_run;
     WordProcesses &m_processes;
+    int m_RTime = 0;
+    int m_CTime = 0;
 };

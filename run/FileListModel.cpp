@@ -36,7 +36,7 @@ QVariant FileListModel::data(const QModelIndex &index, int role) const
     case SizeColumn:
         return r.size;
     case StatusColumn:
-        return r.status;
+        return r.status();
     default:
         return {};
     }
@@ -60,15 +60,15 @@ void FileListModel::appendRow(const QString &name, const QString &path, const QS
 {
     const int index = int(m_rows.size());
     beginInsertRows(QModelIndex(), index, index);
-    m_rows.append({QString::number(index + 1), name, path, size, NotConvertedStatus});
+    m_rows.append({QString::number(index + 1), name, path, size, JobOutcome::Waiting});
     endInsertRows();
 }
 
-void FileListModel::setStatus(int index, const QString &status)
+void FileListModel::setOutcome(int index, JobOutcome outcome)
 {
     if (index < 0 || index >= m_rows.size())
         return;
-    m_rows[index].status = status;
+    m_rows[index].outcome = outcome;
     const QModelIndex cell = this->index(index, StatusColumn);
     emit dataChanged(cell, cell, {Qt::DisplayRole});
 }

@@ -15,8 +15,6 @@ class FileListModel : public QAbstractTableModel
 public:
     enum Column { CaptionColumn, NameColumn, PathColumn, SizeColumn, StatusColumn, ColumnCount };
 
-    static inline const QString NotConvertedStatus = QStringLiteral("--");
-
     using QAbstractTableModel::QAbstractTableModel;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -27,10 +25,10 @@ public:
 
     const FileListRow &row(int index) const { return m_rows.at(index); }
 
-    // Appends a row captioned with the new row count and the status "--".
+    // Appends a row captioned with the new row count, waiting to be converted.
     void appendRow(const QString &name, const QString &path, const QString &size);
-    // Sets sub-item 3 of a row; an index outside the list is ignored.
-    void setStatus(int index, const QString &status);
+    // Sets the outcome shown in sub-item 3 of a row; an index outside the list is ignored.
+    void setOutcome(int index, JobOutcome outcome);
     void removeRowAt(int index);
     void clear();
 

@@ -2,22 +2,18 @@
 // SPDX-FileCopyrightText: Quillmaker developers
 #include "run/OwnEngineProcesses.h"
 
-#include "platform/ProcessList.h"
-#include "platform/word/EngineIdentity.h"
+#include "platform/word/EngineProcess.h"
 
-#include <QFile>
+#include <utility>
 
-OwnEngineProcesses::OwnEngineProcesses(const EngineIdentity &identity)
-    : m_marker(QFile::decodeName(identity.commandLineMarker()))
-{
-}
+OwnEngineProcesses::OwnEngineProcesses(EngineIdentity identity) : m_identity(std::move(identity)) {}
 
 bool OwnEngineProcesses::isRunning() const
 {
-    return IsProcessRunningWithMarker(QString::fromLatin1(ImageName), m_marker);
+    return !EngineProcess::find(m_identity).isEmpty();
 }
 
 bool OwnEngineProcesses::kill()
 {
-    return KillProcessByNameWithMarker(QString::fromLatin1(ImageName), m_marker);
+    return EngineProcess::kill(m_identity);
 }

@@ -2,25 +2,20 @@
 // SPDX-FileCopyrightText: Quillmaker developers
 #pragma once
 
+#include "platform/word/EngineIdentity.h"
 #include "run/WordProcesses.h"
 
-#include <QString>
-
-class EngineIdentity;
-
-// This program's own engine: the processes with the engine's image name whose command line carries
-// the private profile of our engine identity. An office the user runs, or another program folder's
+// This program's own engine: the engine processes whose command line carries the private profile of
+// our engine identity as a whole argument. An office the user runs, or another program folder's
 // engine, has another profile and is never touched.
 class OwnEngineProcesses : public WordProcesses
 {
 public:
-    static constexpr char ImageName[] = "soffice.bin";
-
-    explicit OwnEngineProcesses(const EngineIdentity &identity);
+    explicit OwnEngineProcesses(EngineIdentity identity);
 
     bool isRunning() const override;
     bool kill() override;
 
 private:
-    QString m_marker;
+    EngineIdentity m_identity;
 };

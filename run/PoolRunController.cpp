@@ -21,10 +21,6 @@
 
 namespace {
 
-const QString ConvertingStatus = QStringLiteral("正在转换...");
-const QString SucceededStatus = QStringLiteral("转换成功！");
-const QString FailedStatus = QStringLiteral("转换失败！");
-
 // Ends a slot's engine processes; the run goes on whatever the process walk says.
 void endProcesses(WordProcesses &processes)
 {
@@ -153,7 +149,7 @@ void PoolRunController::startNext(Slot &slot)
     if (m_stopping || m_queue.isEmpty())
         return;
     const int row = m_queue.takeFirst();
-    m_model.setStatus(row, ConvertingStatus);
+    m_model.setOutcome(row, JobOutcome::Running);
     const FileListRow &listed = m_model.row(row);
     CvType job = m_template;
     job.FName = listed.name;
@@ -241,14 +237,14 @@ PoolRunController::Slot *PoolRunController::slotOfRow(int row) const
     return nullptr;
 }
 
-void PoolRunController::setRowStatus(int row, const QString &text)
+void PoolRunController::setRowOutcome(int row, JobOutcome outcome)
 {
-    m_model.setStatus(row, text);
+    m_model.setOutcome(row, outcome);
 }
 
 void PoolRunController::jobSucceeded(int row)
 {
-    m_model.setStatus(row, SucceededStatus);
+    m_model.setOutcome(row, JobOutcome::Converted);
     ++m_successCount;
     if (Slot *slot = slotOfRow(row)) {
         slot->reported = true;
@@ -261,7 +257,7 @@ void PoolRunController::jobSucceeded(int row)
 
 void PoolRunController::jobFailed(int row)
 {
-    m_model.setStatus(row, FailedStatus);
+    m_model.setOutcome(row, JobOutcome::Failed);
     ++m_failCount;
     // The engine may have died or hung during the file; the next file gets a fresh one.
     if (Slot *slot = slotOfRow(row)) {

@@ -67,7 +67,7 @@ private:
     void endEnginesLeft();
     Slot *slotOfRow(int row) const;
 
-    void setRowStatus(int row, const QString &text) override;
+    void setRowOutcome(int row, JobOutcome outcome) override;
     void jobSucceeded(int row) override;
     void jobFailed(int row) override;
     QString claimOutputPath(int row, const QString &path) override;

@@ -14,14 +14,9 @@
 
 #include <QDir>
 #include <QRegularExpression>
-#include <algorithm>
 #include <stdexcept>
 
 namespace {
-
-const QString ConvertingStatus = QStringLiteral("正在转换...");
-const QString SucceededStatus = QStringLiteral("转换成功！");
-const QString FailedStatus = QStringLiteral("转换失败！");
 
 // CTime from the timeout text: a decimal integer with an optional sign, nothing else.
 int timeoutSeconds(const QString &text)
@@ -78,8 +73,7 @@ bool RunController::start()
 
 void RunController::StartConversion(const RunInputs &inputs)
 {
-    const int n = std::min(1, m_model.rowCount());
-    CTime = timeoutSeconds(inputs.timeoutText);
+    const int CTime = timeoutSeconds(inputs.timeoutText);
     ThrStop = false;
     ThrFindex = 0;
 
@@ -97,21 +91,18 @@ void RunController::StartConversion(const RunInputs &inputs)
     FailCount = 0;
     m_outputsOfRun.clear();
 
-    ThrObj = QList<QPointer<ConverFile>>(n);
-    ThrList = std::make_unique<QList<ConverFile *>>();
-    for (int slot = 0; slot < n; ++slot) {
-        startRow(slot);
-        RTime = 0;
-        m_view.setStatusText(progressText());
-    }
+    m_running = true;
+    emit runStarted(CTime);
+    startRow();
+    m_view.setStatusText(progressText());
     m_view.setWatchdogActive(true);
 }
 
-void RunController::startRow(int slot)
+void RunController::startRow()
 {
     if (m_view.followCurrentRow())
         m_view.FocusListRow(ThrFindex);
-    m_model.setStatus(ThrFindex, ConvertingStatus);
+    m_model.setOutcome(ThrFindex, JobOutcome::Running);
 
     const FileListRow &row = m_model.row(ThrFindex);
     ThrMsg.FName = row.name;
@@ -123,46 +114,42 @@ void RunController::startRow(int slot)
     auto *worker = new ConverFile(ThrMsg, m_engine, *this);
     connect(
         worker, &QThread::finished, this, [this, worker] { ThreadTerminated(worker); }, Qt::QueuedConnection);
-    m_workerRows.insert(worker, ThrMsg.Findex);
-    ThrObj[slot] = worker;
-    ThrList->append(worker);
+    ThrWorker = worker;
+    m_workerRow = ThrMsg.Findex;
     worker->start();
+    emit jobStarted(m_workerRow);
 }
 
 void RunController::ThreadTerminated(ConverFile *Sender)
 {
-    const int row = m_workerRows.take(Sender);
+    if (Sender != ThrWorker)
+        return;
+    const int row = m_workerRow;
+    ThrWorker = nullptr;
     try {
-        const qsizetype p = ThrList->indexOf(Sender);
-        RTime = 0;
-        if (p >= 0) {
-            ThrList->removeAt(p);
-            if (!ThrStop && ThrFindex < m_model.rowCount())
-                startRow(int(p));
-        }
+        if (!ThrStop && ThrFindex < m_model.rowCount())
+            startRow();
     } catch (...) {
         // Whatever failed above, the run must still be able to end below.
     }
 
     m_view.setStatusText(progressText());
-    if (ThrList->isEmpty()) {
-        ThrList.reset();
+    if (!ThrWorker) {
+        m_running = false;
         m_view.setRunControlsActive(false);
         m_view.setWatchdogActive(false);
         m_view.setStatusText(QStringLiteral("已结束！"));
     }
     emit rowFinished(row);
-    if (!ThrList)
+    if (!m_running)
         emit runFinished();
 }
 
 void RunController::stop()
 {
     ThrStop = true;
-    if (ThrList) {
-        for (ConverFile *worker : std::as_const(*ThrList))
-            worker->Terminate();
-    }
+    if (ThrWorker)
+        ThrWorker->Terminate();
     m_view.setStatusText(QStringLiteral("手动停止，正在等待线程结束！"));
 }
 
@@ -171,20 +158,20 @@ QString RunController::progressText() const
     return QStringLiteral("正在转换文档，成功:%1    失败:%2").arg(SuccessCount).arg(FailCount);
 }
 
-void RunController::setRowStatus(int row, const QString &text)
+void RunController::setRowOutcome(int row, JobOutcome outcome)
 {
-    m_model.setStatus(row, text);
+    m_model.setOutcome(row, outcome);
 }
 
 void RunController::jobSucceeded(int row)
 {
-    m_model.setStatus(row, SucceededStatus);
+    m_model.setOutcome(row, JobOutcome::Converted);
     ++SuccessCount;
 }
 
 void RunController::jobFailed(int row)
 {
-    m_model.setStatus(row, FailedStatus);
+    m_model.setOutcome(row, JobOutcome::Failed);
     ++FailCount;
 }
 

@@ -6,12 +6,9 @@
 #include "conversion/JobReporter.h"
 #include "run/RunInputs.h"
 
-#include <QHash>
-#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
-#include <memory>
 
 class ConverFile;
 class FileListModel;
@@ -36,14 +33,16 @@ public:
     // The stop button: no further row starts; the job under way runs to its end.
     void stop();
 
-    bool isRunning() const { return ThrList != nullptr; }
+    bool isRunning() const { return m_running; }
+    // Jobs of the current (or last) run that saved their document, and that failed in the engine.
     int successCount() const { return SuccessCount; }
     int failCount() const { return FailCount; }
 
-    int RTime = 0; // seconds spent on the current job, counted by the watchdog
-    int CTime = 0; // timeout of one job in seconds, read at the start of a run
-
 signals:
+    // A run has started; its timeout of one job in seconds.
+    void runStarted(int CTime);
+    // A row's job has started.
+    void jobStarted(int row);
     // A worker's termination handler has run for this row.
     void rowFinished(int row);
     // The run has ended and the controls are back.
@@ -51,11 +50,11 @@ signals:
 
 private:
     void StartConversion(const RunInputs &inputs);
-    void startRow(int slot);
+    void startRow();
     void ThreadTerminated(ConverFile *Sender);
     QString progressText() const;
 
-    void setRowStatus(int row, const QString &text) override;
+    void setRowOutcome(int row, JobOutcome outcome) override;
     void jobSucceeded(int row) override;
     void jobFailed(int row) override;
     QString claimOutputPath(int row, const QString &path) override;
@@ -65,14 +64,14 @@ private:
     RunView &m_view;
     const QString m_appDir;
 
-    QList<QPointer<ConverFile>> ThrObj;
+    bool m_running = false;
     bool ThrStop = false;
-    std::unique_ptr<QList<ConverFile *>> ThrList; // exists only while a run is active
+    QPointer<ConverFile> ThrWorker; // the worker of the current job; null once it has deleted itself
+    int m_workerRow = -1;           // the row of that job
     CvType ThrMsg;
     int ThrFindex = 0;
     int SuccessCount = 0;
     int FailCount = 0;
 
-    QHash<ConverFile *, int> m_workerRows;
     QSet<QString> m_outputsOfRun; // documents written by this run; never replaced within it
 };

@@ -42,13 +42,3 @@ QByteArray EngineIdentity::commandLineMarker() const
 {
     return "-env:UserInstallation=" + profileUrl();
 }
-
-bool EngineIdentity::matchesCommandLine(const QByteArray &procCmdline) const
-{
-    const QByteArray marker = commandLineMarker();
-    for (const QByteArray &argument : procCmdline.split('\0')) {
-        if (argument == marker)
-            return true;
-    }
-    return false;
-}

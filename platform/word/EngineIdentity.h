@@ -28,9 +28,6 @@ public:
     // The engine's command-line argument naming the private profile. It is a whole argument of every
     // process of this engine (as /proc/<pid>/cmdline lists them), and of no other engine's.
     QByteArray commandLineMarker() const;
-    // True when a raw /proc/<pid>/cmdline (arguments separated by NUL bytes) carries the marker as one
-    // whole argument, so that a profile folder whose name extends ours does not match.
-    bool matchesCommandLine(const QByteArray &procCmdline) const;
 
 private:
     QString m_pipeName;

@@ -2,26 +2,17 @@
 // SPDX-FileCopyrightText: Quillmaker developers
 #include "platform/word/EngineProcess.h"
 
+#include "platform/ProcessList.h"
 #include "platform/word/WordError.h"
 
-#include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <csignal>
 #include <thread>
 
 namespace {
 
 constexpr std::chrono::milliseconds PollInterval(20);
 constexpr std::chrono::milliseconds KillBound(2000);
-
-QByteArray readProcFile(pid_t pid, const char *name)
-{
-    QFile file(QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(name)));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
 
 // Waits until none of the identity's processes is left or the bound has passed.
 bool waitUntilGone(const EngineIdentity &identity, std::chrono::milliseconds bound)
@@ -56,37 +47,26 @@ pid_t startDetached(const QString &program, const QStringList &arguments, const 
 
 bool isRunning(pid_t pid)
 {
-    // /proc/<pid>/stat: "pid (comm) state ..."; comm may hold blanks and parentheses, the state follows
-    // the last ')'.
-    const QByteArray stat = readProcFile(pid, "stat");
-    const qsizetype close = stat.lastIndexOf(')');
-    if (close < 0 || close + 2 >= stat.size())
-        return false;
-    const char state = stat.at(close + 2);
-    return state != 'Z' && state != 'X' && state != 'x';
+    return ProcessList().isAlive(pid);
 }
 
 QList<pid_t> find(const EngineIdentity &identity)
 {
-    QList<pid_t> result;
-    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString &entry : entries) {
-        bool isPid = false;
-        const pid_t pid = entry.toInt(&isPid);
-        if (!isPid)
-            continue;
-        if (identity.matchesCommandLine(readProcFile(pid, "cmdline")) && isRunning(pid))
-            result.append(pid);
-    }
-    return result;
+    return ProcessList().find(QString::fromLatin1(ImageName),
+                              QFile::decodeName(identity.commandLineMarker()));
+}
+
+bool kill(const EngineIdentity &identity)
+{
+    return ProcessList().kill(QString::fromLatin1(ImageName),
+                              QFile::decodeName(identity.commandLineMarker()));
 }
 
 bool endAll(const EngineIdentity &identity, std::chrono::milliseconds grace)
 {
     if (waitUntilGone(identity, grace))
         return true;
-    for (const pid_t pid : find(identity))
-        ::kill(pid, SIGKILL);
+    kill(identity);
     return waitUntilGone(identity, KillBound);
 }
 

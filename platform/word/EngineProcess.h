@@ -13,6 +13,10 @@
 // The engine's processes as the operating system sees them.
 namespace EngineProcess {
 
+// The image name the engine runs under; its processes are told apart from other engines' by the
+// identity's private profile, a whole argument of their command line.
+inline constexpr char ImageName[] = "soffice.bin";
+
 // Starts program detached (reparented away from us, so never our zombie) with its standard streams on
 // /dev/null; returns its process id. Throws WordError when it cannot be started.
 pid_t startDetached(const QString &program, const QStringList &arguments, const QString &workingDir);
@@ -20,8 +24,12 @@ pid_t startDetached(const QString &program, const QStringList &arguments, const 
 // True while the process exists and is not a zombie.
 bool isRunning(pid_t pid);
 
-// The running (non-zombie) processes whose command line carries the identity's marker.
+// The running (non-zombie) engine processes whose command line carries the identity's marker.
 QList<pid_t> find(const EngineIdentity &identity);
+
+// Sends SIGKILL to every process find() gives, passing over any that cannot be ended, and returns at
+// once. The outcome of the last attempt; false when none was found.
+bool kill(const EngineIdentity &identity);
 
 // Waits up to grace for the identity's processes to end by themselves, then kills the rest (SIGKILL) and
 // waits briefly for them to go. True when none is left.

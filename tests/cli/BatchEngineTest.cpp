@@ -182,7 +182,7 @@ TEST_F(BatchEngineTest, AnEngineKilledMidFileIsReplacedAndTheNextFileConverts)
 
     // Stopped first, so the call into it is certainly pending when it is killed.
     QObject::connect(&model, &FileListModel::dataChanged, [&](const QModelIndex &cell) {
-        if (cell.row() != 0 || model.row(0).status != QStringLiteral("正在转换..."))
+        if (cell.row() != 0 || model.row(0).outcome != JobOutcome::Running)
             return;
         QTimer::singleShot(300ms, [&identity] {
             for (const pid_t pid : EngineProcess::find(identity))
@@ -200,8 +200,8 @@ TEST_F(BatchEngineTest, AnEngineKilledMidFileIsReplacedAndTheNextFileConverts)
     loop.exec();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-    EXPECT_EQ(model.row(0).status, QStringLiteral("转换失败！"));
-    EXPECT_EQ(model.row(1).status, QStringLiteral("转换成功！"));
+    EXPECT_EQ(model.row(0).outcome, JobOutcome::Failed);
+    EXPECT_EQ(model.row(1).outcome, JobOutcome::Converted);
     EXPECT_THAT(catdocText(path(QStringLiteral("out/relative-image.doc"))).toStdString(),
                 HasSubstr("Picture follows."));
     EXPECT_TRUE(EngineProcess::find(identity).isEmpty());

@@ -27,19 +27,19 @@ const QByteArray DocSignature = QByteArray::fromHex("d0cf11e0a1b11ae1");
 class StatusReporter : public JobReporter
 {
 public:
-    void setRowStatus(int, const QString &text) override { status = text; }
+    void setRowOutcome(int, JobOutcome outcome) override { status = statusText(outcome); }
     void jobSucceeded(int) override
     {
-        status = QStringLiteral("转换成功！");
+        status = statusText(JobOutcome::Converted);
         ++successes;
     }
     void jobFailed(int) override
     {
-        status = QStringLiteral("转换失败！");
+        status = statusText(JobOutcome::Failed);
         ++failures;
     }
 
-    QString status = QStringLiteral("正在转换...");
+    QString status = statusText(JobOutcome::Running);
     int successes = 0;
     int failures = 0;
 };

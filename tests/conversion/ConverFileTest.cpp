@@ -36,9 +36,9 @@ bool onMainThread()
 class RecordingReporter : public JobReporter
 {
 public:
-    void setRowStatus(int row, const QString &text) override
+    void setRowOutcome(int row, JobOutcome outcome) override
     {
-        note(QStringLiteral("status %1 %2").arg(row).arg(text));
+        note(QStringLiteral("status %1 %2").arg(row).arg(statusText(outcome)));
         if (throwOnStatus)
             throw std::runtime_error("reporter failed");
     }

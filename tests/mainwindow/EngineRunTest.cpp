@@ -144,7 +144,7 @@ TEST_F(EngineRunTest, WindowConvertsThreePagesIntoThreeDocuments)
     ASSERT_TRUE(waitForRunEnd(form.runController()));
 
     for (int row = 0; row < 3; ++row)
-        EXPECT_EQ(form.fileList().row(row).status, QStringLiteral("转换成功！")) << row;
+        EXPECT_EQ(form.fileList().row(row).status(), QStringLiteral("转换成功！")) << row;
     EXPECT_EQ(form.runController().successCount(), 3);
     EXPECT_TRUE(dialogs.boxes.isEmpty());
     expectThreeDocuments();
@@ -195,8 +195,8 @@ TEST_F(EngineRunTest, TimeoutEndsTheEngineOnAHugePageAndTheNextPageConverts)
     tmr1->stop();
     ASSERT_TRUE(waitForRunEnd(form->runController()));
 
-    EXPECT_EQ(form->fileList().row(0).status, QStringLiteral("转换失败！"));
-    EXPECT_EQ(form->fileList().row(1).status, QStringLiteral("转换成功！"));
+    EXPECT_EQ(form->fileList().row(0).status(), QStringLiteral("转换失败！"));
+    EXPECT_EQ(form->fileList().row(1).status(), QStringLiteral("转换成功！"));
     EXPECT_FALSE(QFile::exists(outDir + QStringLiteral("huge.doc")));
     EXPECT_THAT(catdocText(outDir + QStringLiteral("plain-paragraph.doc")).toStdString(),
                 HasSubstr("First page of the batch."));

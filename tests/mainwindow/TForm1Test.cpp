@@ -457,9 +457,9 @@ TEST_F(TForm1Test, RunTakesControlsAwayAndGivesThemBack)
     ASSERT_TRUE(waitForRunEnd(form().runController()));
 
     EXPECT_EQ(lv1->currentIndex().row(), 2);
-    EXPECT_EQ(form().fileList().row(0).status, QStringLiteral("转换成功！"));
-    EXPECT_EQ(form().fileList().row(1).status, QStringLiteral("转换失败！"));
-    EXPECT_EQ(form().fileList().row(2).status, QStringLiteral("文件不存在"));
+    EXPECT_EQ(form().fileList().row(0).status(), QStringLiteral("转换成功！"));
+    EXPECT_EQ(form().fileList().row(1).status(), QStringLiteral("转换失败！"));
+    EXPECT_EQ(form().fileList().row(2).status(), QStringLiteral("文件不存在"));
     for (const char *name : {"btn1", "btn2", "btn3"})
         EXPECT_TRUE(child<QPushButton>(name)->isEnabled()) << name;
     EXPECT_FALSE(child<QPushButton>("btn4")->isEnabled());
@@ -481,7 +481,7 @@ TEST_F(TForm1Test, StopButtonShowsTheWaitText)
     child<QPushButton>("btn4")->click();
     EXPECT_EQ(child<QLabel>("stat1Panel0")->text(), QStringLiteral("手动停止，正在等待线程结束！"));
     ASSERT_TRUE(waitForRunEnd(form().runController()));
-    EXPECT_EQ(form().fileList().row(1).status, QStringLiteral("--"));
+    EXPECT_EQ(form().fileList().row(1).status(), QStringLiteral("--"));
     EXPECT_EQ(child<QLabel>("stat1Panel0")->text(), QStringLiteral("已结束！"));
 }
 
@@ -506,8 +506,8 @@ TEST_F(TForm1Test, WatchdogEndsOurHungEngineAndTheRunGoesOn)
 
     EXPECT_EQ(hungEngine.endingSignal(), SIGKILL);
     EXPECT_EQ(usersOffice.endingSignal(), 0);
-    EXPECT_EQ(form().fileList().row(0).status, QStringLiteral("转换失败！"));
-    EXPECT_EQ(form().fileList().row(1).status, QStringLiteral("转换成功！"));
+    EXPECT_EQ(form().fileList().row(0).status(), QStringLiteral("转换失败！"));
+    EXPECT_EQ(form().fileList().row(1).status(), QStringLiteral("转换成功！"));
     EXPECT_FALSE(child<QTimer>("tmr1")->isActive());
     EXPECT_EQ(child<QLabel>("stat1Panel0")->text(), QStringLiteral("已结束！"));
 }

@@ -123,7 +123,15 @@ const FindCase FindCases[] = {
     {"CommIsNotSplitIntoPathParts", "0:1", std::nullopt, {}},
     {"NothingMatched", "WINWORD.EXE", std::nullopt, {}},
     {"EmptyNameMatchesNothing", "", std::nullopt, {}},
-    {"MarkerSelectsOwnEngine", "soffice.bin", QStringLiteral("/tmp/qm-engine-a"), {1000}},
+    {"MarkerSelectsOwnEngine",
+     "soffice.bin",
+     QStringLiteral("-env:UserInstallation=file:///tmp/qm-engine-a"),
+     {1000}},
+    {"MarkerIsAWholeArgumentNotAPart",
+     "soffice.bin",
+     QStringLiteral("-env:UserInstallation=file:///tmp/qm-engine"),
+     {}},
+    {"MarkerInsideAnArgumentIsNoMatch", "soffice.bin", QStringLiteral("/tmp/qm-engine-a"), {}},
     {"MarkerNeedsTheImageNameToo", "soffice.bin", QStringLiteral("qm-engine-b"), {}},
     {"MarkerOfOtherImageIgnored", "bash", QStringLiteral("qm-engine-a"), {105}},
     {"EmptyMarkerMatchesNothing", "soffice.bin", QString(), {}},
@@ -193,7 +201,7 @@ protected:
     // Command-line markers like the engine's private profile, unique to this test run.
     QString profileMarker(const QString &which) const
     {
-        return QStringLiteral("file://%1/profile-%2").arg(m_dir.path(), which);
+        return QStringLiteral("-env:UserInstallation=file://%1/profile-%2").arg(m_dir.path(), which);
     }
 
     QTemporaryDir m_dir;
@@ -204,10 +212,8 @@ TEST_F(RealProcessTest, MarkerEndsOnlyOurEngine)
     const QString engine = image(QStringLiteral("soffice.bin"));
     const QString markerA = profileMarker(QStringLiteral("a"));
     const QString markerB = profileMarker(QStringLiteral("b"));
-    const Child ours(engine,
-                     {QStringLiteral("--headless"), QStringLiteral("-env:UserInstallation=") + markerA});
-    const Child other(engine,
-                      {QStringLiteral("--headless"), QStringLiteral("-env:UserInstallation=") + markerB});
+    const Child ours(engine, {QStringLiteral("--headless"), markerA});
+    const Child other(engine, {QStringLiteral("--headless"), markerB});
     ASSERT_TRUE(ours.started() && other.started());
     ASSERT_TRUE(IsProcessRunningWithMarker(QStringLiteral("soffice.bin"), markerA));
 

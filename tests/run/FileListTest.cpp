@@ -113,7 +113,8 @@ TEST_F(FolderTree, ListsHtmlFilesOfTheWholeTreeOnce)
     QStringList rows;
     for (int i = 0; i < model.rowCount(); ++i) {
         const FileListRow &row = model.row(i);
-        rows << QStringList{row.name, row.path.mid(root.size()), row.size, row.status}.join(QLatin1Char('|'));
+        rows << QStringList{row.name, row.path.mid(root.size()), row.size, row.status()}.join(
+            QLatin1Char('|'));
     }
     EXPECT_THAT(rows, UnorderedElementsAreArray({
                           "index|/index.html|1.54|--",
@@ -189,8 +190,8 @@ TEST(FileListModel, RemovingARowKeepsTheOtherCaptions)
     for (const char *name : {"a", "b", "c"})
         model.appendRow(QString::fromLatin1(name), QString(), QStringLiteral("0.00"));
     model.removeRowAt(0);
-    model.setStatus(1, QStringLiteral("转换成功！"));
-    model.setStatus(7, QStringLiteral("ignored"));
+    model.setOutcome(1, JobOutcome::Converted);
+    model.setOutcome(7, JobOutcome::Failed);
 
     EXPECT_THAT(column(model, FileListModel::CaptionColumn), ElementsAre("2", "3"));
     EXPECT_THAT(column(model, FileListModel::StatusColumn), ElementsAre("--", "转换成功！"));

@@ -27,9 +27,6 @@ using ::testing::HasSubstr;
 
 namespace {
 
-const QString Succeeded = QStringLiteral("转换成功！");
-const QString Failed = QStringLiteral("转换失败！");
-
 QByteArray readAll(const QString &path)
 {
     QFile file(path);
@@ -78,7 +75,7 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    QString status(int row) const { return model.row(row).status; }
+    JobOutcome outcome(int row) const { return model.row(row).outcome; }
 
     QTemporaryDir m_dir;
     QString appDir;
@@ -99,7 +96,7 @@ TEST_F(PoolTest, LargestFilesStartFirstAndEveryFileIsConverted)
 
     EXPECT_THAT(finishedRows, ElementsAre(1, 2, 0));
     for (int row = 0; row < 3; ++row)
-        EXPECT_EQ(status(row), Succeeded) << row;
+        EXPECT_EQ(outcome(row), JobOutcome::Converted) << row;
 }
 
 // The later file of the list starts first (it is larger) and finishes first, while the earlier one is
@@ -126,7 +123,7 @@ TEST_F(PoolTest, AFileMissingAtTheStartClaimsNoName)
 
     runPool(2);
 
-    EXPECT_EQ(status(0), QStringLiteral("文件不存在"));
+    EXPECT_EQ(outcome(0), JobOutcome::MissingFile);
     EXPECT_THAT(readAll(outDir + QStringLiteral("page.doc")).toStdString(), HasSubstr(present.toStdString()));
 }
 
@@ -216,8 +213,8 @@ TEST_F(PoolTest, ATimeoutEndsOnlyTheEngineOfTheFileThatRanOver)
     EXPECT_THAT(finishedRows, ElementsAre(1, 0, 2));
     EXPECT_EQ(hungEngine.endingSignal(), SIGKILL);
     EXPECT_EQ(busyEngineSignalWhenHungEnded, 0);
-    EXPECT_EQ(status(0), Failed);
-    EXPECT_EQ(status(2), Succeeded);
+    EXPECT_EQ(outcome(0), JobOutcome::Failed);
+    EXPECT_EQ(outcome(2), JobOutcome::Converted);
     EXPECT_THAT(readAll(outDir + QStringLiteral("other.doc")).toStdString(), HasSubstr(other.toStdString()));
 }
 
@@ -238,7 +235,7 @@ TEST_F(PoolTest, StopStartsNoFurtherFileAndQuitsTheEnginesOfTheFilesUnderWay)
     EXPECT_EQ(engineSlots.engines[0].count(QStringLiteral("insertFile")), 1);
     EXPECT_EQ(engineSlots.engines[0].count(QStringLiteral("quit")), 1);
     EXPECT_EQ(pool.successCount(), 1);
-    EXPECT_EQ(status(3), QStringLiteral("--"));
+    EXPECT_EQ(outcome(3), JobOutcome::Waiting);
 }
 
 } // namespace

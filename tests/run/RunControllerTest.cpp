@@ -79,7 +79,7 @@ protected:
     {
         QStringList texts;
         for (int i = 0; i < model.rowCount(); ++i)
-            texts << model.row(i).status;
+            texts << model.row(i).status();
         return texts;
     }
 
@@ -164,6 +164,10 @@ TEST_F(RunControllerTest, ThreeRowsEndWithSuccessFailureAndMissingFile)
     addRow(source(QStringLiteral("b.html")));
     addRow(m_dir.path() + QStringLiteral("/in/gone.html"));
     engine.failAt(QStringLiteral("insertFile"), 2);
+    QList<int> timeouts;
+    QList<int> startedRows;
+    QObject::connect(run.get(), &RunController::runStarted, [&](int seconds) { timeouts << seconds; });
+    QObject::connect(run.get(), &RunController::jobStarted, [&](int row) { startedRows << row; });
 
     ASSERT_TRUE(run->start());
     EXPECT_TRUE(view.runControlsActive);
@@ -174,8 +178,8 @@ TEST_F(RunControllerTest, ThreeRowsEndWithSuccessFailureAndMissingFile)
     EXPECT_THAT(statuses(), ElementsAre(Succeeded, Failed, Missing));
     EXPECT_EQ(run->successCount(), 1);
     EXPECT_EQ(run->failCount(), 1);
-    EXPECT_EQ(run->CTime, 180);
-    EXPECT_EQ(run->RTime, 0);
+    EXPECT_THAT(timeouts, ElementsAre(180));
+    EXPECT_THAT(startedRows, ElementsAre(0, 1, 2));
     EXPECT_THAT(view.statusTexts,
                 ElementsAre(progress(0, 0), progress(1, 0), progress(1, 1), progress(1, 1), Ended));
     EXPECT_THAT(view.runControlChanges, ElementsAre(true, false));
@@ -197,7 +201,7 @@ TEST_F(RunControllerTest, FollowingTheCurrentRowFocusesEachRowBeforeItStarts)
     QStringList statusAtFocus;
     QObject::connect(&model, &QAbstractItemModel::dataChanged, [&] {
         if (view.focusedRows.size() > statusAtFocus.size())
-            statusAtFocus << model.row(view.focusedRows.last()).status;
+            statusAtFocus << model.row(view.focusedRows.last()).status();
     });
 
     ASSERT_TRUE(run->start());
@@ -248,7 +252,7 @@ TEST_F(RunControllerTest, SecondRunStartsAgainAtTheFirstRowWithCountersReset)
     view.statusTexts.clear();
     QStringList statusesWhenFirstRowStarted;
     QObject::connect(&model, &QAbstractItemModel::dataChanged, [&] {
-        if (statusesWhenFirstRowStarted.isEmpty() && model.row(0).status == Converting)
+        if (statusesWhenFirstRowStarted.isEmpty() && model.row(0).status() == Converting)
             statusesWhenFirstRowStarted = statuses();
     });
     ASSERT_TRUE(run->start());
@@ -368,8 +372,10 @@ TEST_F(RunControllerTest, TimeoutOfZeroIsTakenUnchanged)
 {
     addRow(source(QStringLiteral("a.html")));
     view.inputs.timeoutText = QStringLiteral("0");
+    QList<int> timeouts;
+    QObject::connect(run.get(), &RunController::runStarted, [&](int seconds) { timeouts << seconds; });
     ASSERT_TRUE(run->start());
-    EXPECT_EQ(run->CTime, 0);
+    EXPECT_THAT(timeouts, ElementsAre(0));
     ASSERT_TRUE(waitForRunEnd(*run));
 }
 

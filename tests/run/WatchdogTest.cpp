@@ -70,10 +70,9 @@ TEST_P(TickTest, CountsTicksAndFiresWhenTheCountReachesTheTimeout)
 {
     const TickCase &row = GetParam();
     ConversionWatchdog watchdog(run, processes);
-    run.CTime = row.timeout;
-    run.RTime = 0;
+    watchdog.setTimeout(row.timeout);
     EXPECT_EQ(firingTicks(watchdog, row.ticks), row.firing);
-    EXPECT_EQ(run.RTime, row.countAfter);
+    EXPECT_EQ(watchdog.RTime(), row.countAfter);
 }
 
 INSTANTIATE_TEST_SUITE_P(Timeouts, TickTest,
@@ -90,41 +89,58 @@ TEST_F(WatchdogTest, WithoutEngineProcessOnlyTheCountIsReset)
 {
     ConversionWatchdog watchdog(run, processes);
     processes.running = false;
-    run.CTime = 2;
+    watchdog.setTimeout(2);
     watchdog.tmr1Timer();
     watchdog.tmr1Timer();
     EXPECT_EQ(processes.checks, 1);
     EXPECT_EQ(processes.kills, 0);
-    EXPECT_EQ(run.RTime, 0);
+    EXPECT_EQ(watchdog.RTime(), 0);
 }
 
 TEST_F(WatchdogTest, FailingProcessWalkIsSwallowed)
 {
     ConversionWatchdog watchdog(run, processes);
     processes.failing = true;
-    run.CTime = 1;
+    watchdog.setTimeout(1);
     EXPECT_NO_THROW(watchdog.tmr1Timer());
-    EXPECT_EQ(run.RTime, 0);
+    EXPECT_EQ(watchdog.RTime(), 0);
     EXPECT_EQ(processes.checks, 1);
 }
 
-TEST_F(WatchdogTest, EndOfAJobResetsTheCount)
+TEST_F(WatchdogTest, LearnsTheTimeoutAndEachJobsStartAndEndFromTheRun)
 {
-    const QString page = m_dir.path() + QStringLiteral("/page.html");
-    QFile file(page);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("<p>text</p>");
-    file.close();
-    FileListFill::addChosenFile(model, page, QStringLiteral("."));
+    for (const char *name : {"one.html", "two.html"}) {
+        const QString page = m_dir.path() + QLatin1Char('/') + QLatin1String(name);
+        QFile file(page);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<p>text</p>");
+        file.close();
+        FileListFill::addChosenFile(model, page, QStringLiteral("."));
+    }
     view.inputs.outputFolder = m_dir.path() + QStringLiteral("/");
     view.inputs.timeoutText = QStringLiteral("180");
+    ConversionWatchdog watchdog(run, processes);
+    // Counts seen by the ticks of the front end: one right after each job has started.
+    QList<int> countsAtJobStart;
+    QObject::connect(&run, &RunController::jobStarted, [&] {
+        watchdog.tmr1Timer();
+        countsAtJobStart << watchdog.RTime();
+    });
+    // Left from an earlier run: a count under way and another timeout.
+    watchdog.setTimeout(1000);
+    watchdog.tmr1Timer();
+    watchdog.tmr1Timer();
 
     ASSERT_TRUE(run.start());
-    EXPECT_EQ(run.CTime, 180);
-    // The worker's end reaches the controller only through the event loop, so it cannot have come yet.
-    run.RTime = 7;
+    EXPECT_EQ(watchdog.CTime(), 180);
+    // The first worker's end reaches the controller only through the event loop, so it cannot have
+    // come yet.
+    for (int tick = 0; tick < 5; ++tick)
+        watchdog.tmr1Timer();
     ASSERT_TRUE(waitForRunEnd(run));
-    EXPECT_EQ(run.RTime, 0);
+    EXPECT_EQ(countsAtJobStart, (QList<int>{1, 1})) << "each job starts counting from 0";
+    EXPECT_EQ(watchdog.RTime(), 0) << "the end of the last job resets the count";
+    EXPECT_EQ(processes.kills, 0);
     EXPECT_EQ(view.watchdogChanges, (QList<bool>{true, false}));
 }
 
@@ -140,16 +156,22 @@ TEST_F(WatchdogTest, EndsOnlyTheEngineOfItsOwnIdentity)
         m_dir.path(), {QStringLiteral("-env:UserInstallation=file:///home/user/.config/libreoffice")});
     ASSERT_TRUE(engineOfOurs.started() && engineOfNeighbour.started() && usersOffice.started());
 
+    // A profile folder whose name extends ours, as a backup copy of it would be named.
+    const EngineLookalike engineOfExtendedProfile(
+        m_dir.path(), {QString::fromUtf8(ours.commandLineMarker()) + QStringLiteral("-backup")});
+    ASSERT_TRUE(engineOfExtendedProfile.started());
+
     OwnEngineProcesses own(ours);
     ASSERT_TRUE(own.isRunning());
     ConversionWatchdog watchdog(run, own);
-    run.CTime = 1;
+    watchdog.setTimeout(1);
     watchdog.tmr1Timer();
 
     EXPECT_EQ(engineOfOurs.waitForEnd(), SIGKILL);
     EXPECT_FALSE(own.isRunning());
     EXPECT_EQ(engineOfNeighbour.endingSignal(), 0);
     EXPECT_EQ(usersOffice.endingSignal(), 0);
+    EXPECT_EQ(engineOfExtendedProfile.endingSignal(), 0);
 }
 
 } // namespace

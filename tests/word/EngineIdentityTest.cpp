@@ -12,14 +12,6 @@
 
 namespace {
 
-QByteArray cmdline(std::initializer_list<QByteArray> arguments)
-{
-    QByteArray result;
-    for (const QByteArray &argument : arguments)
-        result += argument + '\0';
-    return result;
-}
-
 TEST(EngineIdentityTest, ProgramFoldersNeverShareAnEngine)
 {
     QTemporaryDir root;
@@ -56,7 +48,7 @@ TEST(EngineIdentityTest, SlotsOfOneProgramFolderHaveEnginesAndLocksOfTheirOwn)
     const EngineIdentity second = EngineIdentity::forProgramFolder(QDir::currentPath(), 2);
     EXPECT_NE(first.pipeName(), second.pipeName());
     EXPECT_NE(first.lockPath(), second.lockPath());
-    EXPECT_FALSE(first.matchesCommandLine(second.commandLineMarker() + '\0'));
+    EXPECT_NE(first.commandLineMarker(), second.commandLineMarker());
     EXPECT_EQ(QFileInfo(first.profileDir()).path(), QFileInfo(second.profileDir()).path());
     EXPECT_EQ(QFileInfo(first.lockPath()).path(), QFileInfo(first.profileDir()).path());
 }
@@ -66,18 +58,6 @@ TEST(EngineIdentityTest, TheMarkerIsTheProfileArgumentAsAFileUrl)
     const EngineIdentity identity(QStringLiteral("pipe"), QStringLiteral("/tmp/a folder/引擎"));
     EXPECT_EQ(identity.profileUrl(), QByteArray("file:///tmp/a%20folder/%E5%BC%95%E6%93%8E"));
     EXPECT_EQ(identity.commandLineMarker(), "-env:UserInstallation=" + identity.profileUrl());
-}
-
-TEST(EngineIdentityTest, ACommandLineMatchesOnlyWithTheWholeMarkerAsOneArgument)
-{
-    const EngineIdentity identity(QStringLiteral("pipe"), QStringLiteral("/tmp/profile"));
-    const QByteArray marker = identity.commandLineMarker();
-    EXPECT_TRUE(identity.matchesCommandLine(
-        cmdline({"/usr/lib/libreoffice/program/soffice.bin", "--headless", marker})));
-    EXPECT_FALSE(identity.matchesCommandLine(cmdline({"soffice.bin", marker + "2"})));
-    EXPECT_FALSE(identity.matchesCommandLine(cmdline({"soffice.bin", "-env:UserInstallation=file:///tmp"})));
-    EXPECT_FALSE(identity.matchesCommandLine(cmdline({"soffice.bin", "--headless"})));
-    EXPECT_FALSE(identity.matchesCommandLine(QByteArray()));
 }
 
 } // namespace
