@@ -139,7 +139,8 @@ TEST_F(BatchEngineTest, WarmAndSideBySideDocumentsReadBackLikeThoseOfAnEnginePer
         EXPECT_FALSE(perFile.trimmed().isEmpty()) << document.toStdString();
         EXPECT_EQ(warm, perFile) << document.toStdString();
         EXPECT_EQ(perFile.count(QStringLiteral("ad link text")), 2) << document.toStdString();
-        EXPECT_FALSE(warm.contains(QStringLiteral("HYPERLINK"))) << document.toStdString();
+        // The page's links are unlinked; the advertisement goes in after that and keeps its link.
+        EXPECT_EQ(warm.count(QStringLiteral("HYPERLINK")), 2) << document.toStdString();
     }
     EXPECT_TRUE(enginesOfTheSuite().isEmpty());
 }
