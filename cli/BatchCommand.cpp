@@ -129,8 +129,6 @@ int BatchCommand::run(const QStringList &arguments)
         m_endRunning = nullptr;
         return 1;
     }
-    if (m_signal != 0)
-        m_stop();
     drawProgress();
     loop.exec();
     m_stop = nullptr;
