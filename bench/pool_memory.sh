@@ -33,7 +33,7 @@ done >"$work/list"
 rss_kb() { awk '/^VmRSS/ {print $2}' "/proc/$1/status" 2>/dev/null || echo 0; }
 engines() { # the engine processes of this benchmark's own profiles
     for p in /proc/[0-9]*; do
-        if [ "$(cat "$p/comm" 2>/dev/null)" = soffice.bin ] && tr '\0' '\n' <"$p/cmdline" 2>/dev/null | grep -q "$work/cache"; then
+        if [ "$(cat "$p/comm" 2>/dev/null)" = soffice.bin ] && tr '\0' '\n' 2>/dev/null <"$p/cmdline" | grep -q "$work/cache"; then
             echo "${p#/proc/}"
         fi
     done

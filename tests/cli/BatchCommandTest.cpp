@@ -3,6 +3,7 @@
 #include "cli/BatchCommand.h"
 
 #include "cli/BatchOptions.h"
+#include "cli/ProgressLine.h"
 #include "platform/word/EngineIdentity.h"
 #include "run/OwnEngineProcesses.h"
 #include "tests/run/EngineLookalike.h"
@@ -429,5 +430,34 @@ INSTANTIATE_TEST_SUITE_P(Interrupt, BatchInterruptTest,
                          [](const ::testing::TestParamInfo<InterruptCase> &row) {
                              return std::string(row.param.name);
                          });
+
+struct ProgressCase
+{
+    const char *name;
+    int done;
+    int total;
+    double seconds;
+    const char *text;
+};
+
+class ProgressLineTest : public ::testing::TestWithParam<ProgressCase>
+{
+};
+
+TEST_P(ProgressLineTest, ShowsCountRateAndTimeLeft)
+{
+    EXPECT_EQ(ProgressLine::text(GetParam().done, GetParam().total, GetParam().seconds),
+              QString::fromUtf8(GetParam().text));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Progress, ProgressLineTest,
+    ::testing::Values(ProgressCase{"NothingDoneYet", 0, 60, 4.0, "0/60 files"},
+                      ProgressCase{"NoTimeElapsed", 3, 60, 0.0, "3/60 files"},
+                      ProgressCase{"SecondsLeftPadded", 12, 60, 5.0, "12/60 files, 2.4 files/s, 0:20 left"},
+                      ProgressCase{"PartSecondsRoundUp", 2, 5, 3.0, "2/5 files, 0.7 files/s, 0:05 left"},
+                      ProgressCase{"MinutesLeft", 1, 1000, 1.0, "1/1000 files, 1.0 files/s, 16:39 left"},
+                      ProgressCase{"Finished", 60, 60, 30.0, "60/60 files, 2.0 files/s, 0:00 left"}),
+    [](const ::testing::TestParamInfo<ProgressCase> &row) { return std::string(row.param.name); });
 
 } // namespace
