@@ -30,7 +30,7 @@ for i in $(seq 0 $((count - 1))); do
     printf '%s\0' "${pages[$((i % ${#pages[@]}))]}"
 done >"$work/list"
 
-rss_kb() { awk '/^VmRSS/ {print $2}' "/proc/$1/status" 2>/dev/null || echo 0; }
+rss_kb() { awk '/^VmRSS/ {kb = $2} END {print kb + 0}' "/proc/$1/status" 2>/dev/null || echo 0; }
 engines() { # the engine processes of this benchmark's own profiles
     for p in /proc/[0-9]*; do
         if [ "$(cat "$p/comm" 2>/dev/null)" = soffice.bin ] && tr '\0' '\n' 2>/dev/null <"$p/cmdline" | grep -q "$work/cache"; then
@@ -62,7 +62,9 @@ end=$(date +%s.%N)
 
 tail -n 1 "$work/lines"
 echo "wall time $(echo "$end - $start" | bc) s; load average $(cut -d' ' -f1-3 /proc/loadavg)"
-echo "batch process: $((first / 1024)) MB after the first file, $((last / 1024)) MB at the end, growth $(((last - first) / 1024)) MB"
+awk -v first="$first" -v last="$last" 'BEGIN {
+    printf "batch process: %.1f MB after the first file, %.1f MB at the end, growth %.1f MB\n",
+           first / 1024, last / 1024, (last - first) / 1024 }'
 echo "engines started: ${#peak[@]}; peak resident memory of each (MB):"
 for pid in "${!peak[@]}"; do printf '%s ' $((peak[$pid] / 1024)); done
 echo

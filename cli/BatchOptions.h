@@ -25,8 +25,10 @@ struct BatchOptions
     bool quiet = false;                // no line per file; the summary stays
     QStringList paths; // HTML files and folders, in the order given; "-" reads paths from standard input
 
-    // An engine's resident memory grows with every file it converts and is handed back only when it
-    // ends; this bound keeps it near its level after a few dozen files (see bench/pool_memory.sh).
+    // An engine's resident memory grows with the files it converts and is handed back only when it
+    // ends. Measured with bench/pool_memory.sh (1000 corpus pages, two engines): about 190 MB after
+    // 200 files and 200 MB after 500, so the growth flattens early; replacing an engine every 200
+    // files bounds it at that level for one 0.3 s start per 200 files.
     static constexpr int DefaultRecycle = 200;
 
     // Parses the arguments after the program name. The result is the options, or the text that
