@@ -6,6 +6,7 @@
 #include "cli/PathList.h"
 #include "cli/ProgressLine.h"
 #include "platform/UsableCpus.h"
+#include "platform/VersionRecord.h"
 #include "run/ConversionWatchdog.h"
 #include "run/EngineSlotSource.h"
 #include "run/FileListFill.h"
@@ -46,6 +47,12 @@ int BatchCommand::run(const QStringList &arguments)
         return 2;
     }
     const BatchOptions &options = std::get<BatchOptions>(parsed);
+    if (options.showVersion) {
+        m_out << QStringLiteral("quillmaker-batch %1\n")
+                     .arg(readFileVersionText(QCoreApplication::applicationFilePath()))
+              << Qt::flush;
+        return 0;
+    }
 
     m_inputs = RunInputs();
     m_inputs.outputFolder = options.outputFolder;

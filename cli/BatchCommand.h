@@ -21,8 +21,8 @@ class QTextStream;
 class BatchCommand : public RunView
 {
 public:
-    // appDir is the program folder (with its trailing "/"), where ADSCode.html is written; the engines
-    // come from engineSlots.
+    // appDir is the folder (with its trailing "/") where ADSCode.html is written (ProgramFiles); the
+    // engines come from engineSlots.
     BatchCommand(EngineSlotSource &engineSlots, const QString &appDir, QTextStream &out, QTextStream &err);
 
     // Where the path "-" reads paths from (standard input); none by default.

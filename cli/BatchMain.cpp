@@ -3,6 +3,7 @@
 #include "cli/BatchCommand.h"
 #include "cli/InterruptSignals.h"
 #include "cli/OwnEngineSlots.h"
+#include "settings/ProgramFiles.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -12,6 +13,8 @@
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // The window's name, so that an installed copy finds the window's folders.
+    QCoreApplication::setApplicationName(QString::fromLatin1(ProgramFiles::ApplicationName));
     const QString appDir = QCoreApplication::applicationDirPath() + QLatin1Char('/');
     OwnEngineSlots engineSlots(appDir);
     QTextStream out(stdout);
@@ -20,7 +23,7 @@ int main(int argc, char **argv)
     err.setEncoding(QStringConverter::System);
     QFile in;
     in.open(stdin, QIODevice::ReadOnly);
-    BatchCommand command(engineSlots, appDir, out, err);
+    BatchCommand command(engineSlots, ProgramFiles::locate(appDir).adDir(), out, err);
     command.setInput(&in);
     command.setProgressShown(::isatty(STDERR_FILENO) == 1);
     InterruptSignals interrupts;

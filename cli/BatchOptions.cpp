@@ -25,8 +25,9 @@ std::variant<BatchOptions, QString> BatchOptions::parse(const QStringList &argum
     const QCommandLineOption nul(QStringList{QStringLiteral("0"), QStringLiteral("null")});
     const QCommandLineOption quiet(QStringLiteral("quiet"));
     const QCommandLineOption help(QStringLiteral("help"));
+    const QCommandLineOption version(QStringLiteral("version"));
     parser.addOptions({out, timeout, adFile, adHead, adTail, deleteSource, format, jobs, recycle,
-                       enginePerFile, nul, quiet, help});
+                       enginePerFile, nul, quiet, help, version});
 
     if (!parser.parse(QStringList{QStringLiteral("quillmaker-batch")} + arguments))
         return parser.errorText();
@@ -34,6 +35,10 @@ std::variant<BatchOptions, QString> BatchOptions::parse(const QStringList &argum
         return QString();
 
     BatchOptions options;
+    if (parser.isSet(version)) {
+        options.showVersion = true;
+        return options;
+    }
     if (!parser.isSet(out))
         return QStringLiteral("--out DIR is required.");
     const QFileInfo folder(parser.value(out));
@@ -123,9 +128,9 @@ QString BatchOptions::usage()
                "  --engine-per-file  start and quit an engine for every file\n"
                "  -0, --null         paths from standard input end with a NUL byte (find -print0)\n"
                "  --quiet            no line per file, only the summary\n"
+               "  --version          print the program's version and exit\n"
                "Prints one line per file as it finishes (path, tab, status) and a summary; on a terminal a\n"
-               "progress line on standard error. The exit code is 0 when every file was converted, 1 when "
-               "one\n"
-               "was not, 2 for wrong arguments, 130 or 143 when Ctrl-C or SIGTERM ended the run.\n")
+               "progress line on standard error. The exit code is 0 when every file was converted, 1 when\n"
+               "one was not, 2 for wrong arguments, 130 or 143 when Ctrl-C or SIGTERM ended the run.\n")
         .arg(DefaultRecycle);
 }

@@ -24,6 +24,8 @@ struct BatchOptions
     bool nulSeparated = false;         // paths read from standard input end with NUL, not a line break
     bool quiet = false;                // no line per file; the summary stays
     QStringList paths; // HTML files and folders, in the order given; "-" reads paths from standard input
+    // "--version": print the program's version and do nothing else.
+    bool showVersion = false;
 
     // An engine's resident memory grows with the files it converts and is handed back only when it
     // ends. Measured with bench/pool_memory.sh (1000 corpus pages, two engines): about 190 MB after

@@ -24,6 +24,10 @@ struct FormEnvironment
     QString appDir;                            // program folder, with its trailing "/"
     std::function<QString()> appVersion;       // GetAppVersion
     std::function<QString()> browserUserAgent; // GetBrowserUserAgent
+    // Where Config.ini and ADSCode.html live (ProgramFiles), each with its trailing "/"; empty
+    // stands for appDir.
+    QString configDir;
+    QString adDir;
     // The services started at the first display: where they go (the build's addresses unless set
     // otherwise; an empty one sends nothing) and how the update check hands off and ends the
     // process. The window fills in its version, browser identity, folder, question and timer.

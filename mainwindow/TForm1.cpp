@@ -31,13 +31,18 @@
 
 namespace {
 
-const QString StartHint = QStringLiteral("提示：本程序需要安装office XP或更高版本才可运行！");
+const QString StartHint = QStringLiteral("提示：本程序需要安装LibreOffice Writer才可运行！");
 const QString BalloonTitle = QStringLiteral("提示");
 const QString BalloonText = QStringLiteral("Quillmaker文档转换工具已经最小化到系统托盘啦！");
 constexpr int BalloonMsecs = 10000;
 const QString OpenFilter = QStringLiteral("HTML文档(*.html);;全部文档(*)");
 constexpr int ColumnWidths[FileListModel::ColumnCount] = {65, 185, 255, 85, 95};
 const QString FolderPickerTitle = QStringLiteral("选择文件夹");
+
+QString orProgramFolder(const QString &folder, const FormEnvironment &environment)
+{
+    return folder.isEmpty() ? environment.appDir : folder;
+}
 
 bool isEnter(const QKeyEvent &event)
 {
@@ -75,7 +80,7 @@ QFont windowFont()
 
 TForm1::TForm1(const FormEnvironment &environment, QWidget *parent)
     : QWidget(parent), ui(std::make_unique<Ui::TForm1>()), m_env(environment),
-      m_run(m_fileList, *environment.engine, *this, environment.appDir),
+      m_run(m_fileList, *environment.engine, *this, orProgramFolder(environment.adDir, environment)),
       m_watchdog(m_run, *environment.engineProcesses)
 {
     ui->setupUi(this);
@@ -377,7 +382,7 @@ void TForm1::FormActivate()
 void TForm1::LoadConfig()
 {
     try {
-        const std::optional<ConfigValues> values = readConfigValues(AppDir);
+        const std::optional<ConfigValues> values = readConfigValues(orProgramFolder(m_env.configDir, m_env));
         if (!values)
             return;
         m_loadingConfig = true;
@@ -419,7 +424,7 @@ bool TForm1::setCheckedFromConfig(QCheckBox *box, bool ticked)
 
 void TForm1::SaveConfigValue(const QString &key, const QString &value)
 {
-    ::SaveConfigValue(AppDir, key, value);
+    ::SaveConfigValue(orProgramFolder(m_env.configDir, m_env), key, value);
 }
 
 void TForm1::saveCheckBox(const QString &key, const QCheckBox *box)

@@ -4,12 +4,14 @@
 #include "mainwindow/FormEnvironment.h"
 #include "mainwindow/QtDesktopShell.h"
 #include "mainwindow/QtDialogs.h"
+#include "mainwindow/QtTranslations.h"
 #include "mainwindow/TForm1.h"
 #include "online/AppVersion.h"
 #include "online/BrowserUserAgent.h"
 #include "platform/word/EngineIdentity.h"
 #include "platform/word/UnoWordEngine.h"
 #include "run/OwnEngineProcesses.h"
+#include "settings/ProgramFiles.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -18,11 +20,13 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Quillmaker"));
+    QApplication::setApplicationName(QString::fromLatin1(ProgramFiles::ApplicationName));
+    installQtChineseTranslations(app);
     // The window hides to the tray; a message box closing while it is hidden must not end the program.
     QApplication::setQuitOnLastWindowClosed(false);
 
     const QString appDir = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    const ProgramFiles files = ProgramFiles::locate(appDir);
     UnoWordEngine engine(EngineIdentity::forProgramFolder(appDir));
     OwnEngineProcesses engineProcesses(engine.identity());
     QtDialogs dialogs;
@@ -33,6 +37,11 @@ int main(int argc, char **argv)
     environment.dialogs = &dialogs;
     environment.shell = &shell;
     environment.appDir = appDir;
+    environment.configDir = files.configDir();
+    environment.adDir = files.adDir();
+    environment.updateCheck.mayWriteProgramFolder = [keepsFiles = files.inProgramFolder()](const QString &) {
+        return keepsFiles;
+    };
     environment.appVersion = GetAppVersion;
     environment.browserUserAgent = GetBrowserUserAgent;
 

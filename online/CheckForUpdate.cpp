@@ -42,6 +42,10 @@ bool writeUpdater(const QString &path, const QByteArray &bytes)
 
 UpdateCheckOutcome CheckForUpdate(const UpdateCheckContext &context)
 {
+    // The package manager updates an installed copy.
+    if (context.server.isEmpty() || !context.mayWriteProgramFolder ||
+        !context.mayWriteProgramFolder(context.programDir))
+        return UpdateCheckOutcome::NoUpdate;
     // Every failure is silent and leaves the program running.
     QString text;
     try {

@@ -5,6 +5,7 @@
 #include "BuildSettings.h"
 #include "online/EmbeddedUpdater.h"
 #include "platform/CodePage.h"
+#include "platform/WritableFolder.h"
 
 #include <QByteArray>
 #include <QProcess>
@@ -25,6 +26,9 @@ struct UpdateCheckContext
     QString userAgent;
     // AppDir: where Update is written and started from.
     QString programDir;
+    // Whether Update may be written into programDir. An installed copy cannot carry out "Yes", so
+    // it is never asked; the window passes the decision of ProgramFiles.
+    std::function<bool(const QString &folder)> mayWriteProgramFolder = isWritableFolder;
     // The version file is read in this code set.
     QByteArray codeSet = CodePage::systemCodeSet();
     std::chrono::milliseconds connectTimeout{15000};
@@ -59,7 +63,8 @@ inline constexpr char UpdateQuestionText[] = "软件已更新，请下载最新�
 // The updater's file name in the program folder.
 inline constexpr char UpdaterFileName[] = "Update";
 
-// Fetches the server's version text (3 attempts) and, when it differs from the running version,
+// Without a server, or with a program folder it may not write, checks nothing. Otherwise fetches the
+// server's version text (3 attempts) and, when it differs from the running version,
 // asks the user and hands over to the updater or ends the program. Never throws. The outcomes that
 // end the process return only when exitProcess does.
 // The window starts it once, at its first activation, on a thread of its own that nobody waits for:

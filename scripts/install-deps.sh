@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
-# Installs every Debian 12 package needed to build, run and test the program.
+# Installs every Debian 12 package needed to build, run, test and package the program.
 # Idempotent and non-interactive; refreshes the package lists only when something is missing.
 set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config git
-  qt6-base-dev qt6-base-dev-tools libqt6svg6
+  qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-translations-l10n
   libreoffice-writer libreoffice-dev libreoffice-dev-common
   libcurl4-openssl-dev libpcre2-dev libuchardet-dev libsodium-dev
   libgtest-dev libgmock-dev libcpp-httplib-dev
   catdoc unzip xvfb xauth x11-apps imagemagick fonts-wqy-zenhei
+  desktop-file-utils appstream lintian
 )
 
 missing=()

@@ -4,6 +4,7 @@
 
 #include "cli/BatchOptions.h"
 #include "cli/ProgressLine.h"
+#include "platform/VersionRecord.h"
 #include "platform/word/EngineIdentity.h"
 #include "run/OwnEngineProcesses.h"
 #include "tests/run/EngineLookalike.h"
@@ -103,6 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {"--out=ROOT/out", "--timeout", "0", "--ad-file", "ROOT/ad.html", "--ad-head",
                       "--ad-tail", "--delete-source", "a.html", "b"},
                      ""},
+        ArgumentCase{"VersionNeedsNothingElse", {"--version"}, ""},
         ArgumentCase{"MissingOut", {"ROOT/in"}, "--out DIR is required"},
         ArgumentCase{"OutIsNoFolder", {"--out", "ROOT/absent", "ROOT/in"}, "does not exist"},
         ArgumentCase{"OutWithoutValue", {"--out"}, "Missing value after '--out'"},
@@ -459,5 +461,19 @@ INSTANTIATE_TEST_SUITE_P(
                       ProgressCase{"MinutesLeft", 1, 1000, 1.0, "1/1000 files, 1.0 files/s, 16:39 left"},
                       ProgressCase{"Finished", 60, 60, 30.0, "60/60 files, 2.0 files/s, 0:00 left"}),
     [](const ::testing::TestParamInfo<ProgressCase> &row) { return std::string(row.param.name); });
+
+TEST_F(BatchTest, ProgramPrintsTheFileVersionOfItsVersionRecord)
+{
+    const QString version = readFileVersionText(QStringLiteral(QM_BATCH_PROGRAM));
+    EXPECT_TRUE(version.startsWith(QStringLiteral(QM_PROJECT_VERSION))) << version.toStdString();
+    QProcess program;
+    program.start(QStringLiteral(QM_BATCH_PROGRAM),
+                  {QStringLiteral("--version"), QStringLiteral("ignored.html")});
+    ASSERT_TRUE(program.waitForFinished());
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_EQ(QString::fromUtf8(program.readAllStandardOutput()),
+              QStringLiteral("quillmaker-batch %1\n").arg(version));
+    EXPECT_TRUE(program.readAllStandardError().isEmpty());
+}
 
 } // namespace

@@ -173,7 +173,7 @@ TEST_F(TForm1Test, WindowHasFixedSizeNoMaximiseAndStartStates)
     EXPECT_EQ(child<QTimer>("tmr1")->interval(), 1000);
     EXPECT_EQ(child<QStatusBar>("stat1")->geometry(), QRect(0, 480, 725, 23));
     EXPECT_EQ(child<QLabel>("stat1Panel0")->text(),
-              QStringLiteral("提示：本程序需要安装office XP或更高版本才可运行！"));
+              QStringLiteral("提示：本程序需要安装LibreOffice Writer才可运行！"));
     EXPECT_EQ(child<QLabel>("stat1Panel0")->width(), 410);
     EXPECT_EQ(child<QLabel>("stat1Panel1")->width(), 240);
     EXPECT_EQ(child<QAction>("N1")->text(), QStringLiteral("清空列表"));

@@ -10,9 +10,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+using ::testing::ElementsAre;
 using namespace std::chrono_literals;
 
 namespace {
@@ -149,18 +151,36 @@ TEST_F(CheckForUpdateTest, YesReplacesAnOlderUpdater)
     EXPECT_EQ(unixMode(updaterPath()), 0755);
 }
 
-TEST_F(CheckForUpdateTest, YesWithAnUnwritableFolderKeepsTheProgramRunning)
+TEST_F(CheckForUpdateTest, AFailingWriteAfterYesKeepsTheProgramRunning)
 {
-    // Running as root, permission bits stop nothing: a folder below a regular file cannot exist.
+    // The folder passed the check but the write fails: as root, permission bits stop nothing, but a
+    // folder below a regular file cannot exist.
     const QString regularFile = QDir(programDir.path()).filePath(QStringLiteral("plain-file"));
     QFile file(regularFile);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
     context.programDir = regularFile + QStringLiteral("/program");
+    context.mayWriteProgramFolder = [](const QString &) { return true; };
     server.setReply(VersionPath, ScriptedReply::ok("2.0.0.0"));
 
     EXPECT_EQ(CheckForUpdate(context), UpdateCheckOutcome::HandOffFailed);
     EXPECT_EQ(questions.size(), 1);
+    EXPECT_TRUE(events.isEmpty());
+}
+
+TEST_F(CheckForUpdateTest, AProgramFolderItMayNotWriteIsNeverAsked)
+{
+    QStringList asked;
+    context.mayWriteProgramFolder = [&asked](const QString &folder) {
+        asked.append(folder);
+        return false;
+    };
+    server.setReply(VersionPath, ScriptedReply::ok("2.0.0.0"));
+
+    EXPECT_EQ(CheckForUpdate(context), UpdateCheckOutcome::NoUpdate);
+    EXPECT_THAT(asked, ElementsAre(programDir.path()));
+    EXPECT_EQ(server.requestCount(VersionPath), 0);
+    EXPECT_TRUE(questions.isEmpty());
     EXPECT_TRUE(events.isEmpty());
 }
 
