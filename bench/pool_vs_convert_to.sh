@@ -23,11 +23,12 @@ soffice=${QM_SOFFICE:-/usr/lib/libreoffice/program/soffice}
 cmake --build "$build" -j1 --target quillmaker-batch engine_bench >/dev/null
 
 # Chinese and English pages with their pictures, no two of the same name (soffice would overwrite).
+# sed rather than head: it reads to the end, so no writer dies of SIGPIPE under pipefail.
 mapfile -t files < <({
-    find "$corpus/handbook-zh-CN" -name '*.html' | sort | head -n $((count * 2 / 3))
+    find "$corpus/handbook-zh-CN" -name '*.html' | sort | sed -n "1,$((count * 2 / 3))p"
     find "$corpus/developers-reference" "$corpus/debian-history" -name '*.html' ! -name '*.??.html' | sort
     find "$corpus/debian-history" -name '*.en.html' | sort
-} | head -n "$count")
+} | sed -n "1,${count}p")
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
