@@ -6,6 +6,8 @@
 //   engine_bench compare <folder> <rounds> <soffice> <file>...
 //       per file, alternately: one conversion job through the worker and our engine, and one run of
 //       soffice --convert-to; both with a profile prepared the same way
+//   engine_bench prepare <profile>
+//       an engine profile prepared as our engine prepares its own (for soffice runs in the scripts)
 //   engine_bench big-page <path> <megabytes>
 //       a large page of text, links, tables and (every 20th block) an image from images/
 #include "conversion/ConverFile.h"
@@ -248,10 +250,14 @@ int main(int argc, char **argv)
             return compare(args.at(1), args.at(2).toInt(), args.at(3), args.mid(4));
         if (args.size() == 3 && args.at(0) == QLatin1String("big-page"))
             return bigPage(args.at(1), args.at(2).toInt());
+        if (args.size() == 2 && args.at(0) == QLatin1String("prepare")) {
+            UnoWordEngine(benchIdentity(args.at(1))).obtain()->quit();
+            return 0;
+        }
     } catch (const WordError &error) {
         std::fprintf(stderr, "engine_bench: %s\n", error.what());
         return 1;
     }
-    std::fprintf(stderr, "usage: engine_bench starts|compare|big-page ... (see the source)\n");
+    std::fprintf(stderr, "usage: engine_bench starts|compare|prepare|big-page ... (see the source)\n");
     return 2;
 }

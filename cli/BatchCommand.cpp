@@ -3,9 +3,14 @@
 #include "cli/BatchCommand.h"
 
 #include "cli/BatchOptions.h"
+#include "cli/PathList.h"
+#include "cli/ProgressLine.h"
+#include "platform/UsableCpus.h"
 #include "platform/VersionRecord.h"
 #include "run/ConversionWatchdog.h"
+#include "run/EngineSlotSource.h"
 #include "run/FileListFill.h"
+#include "run/PoolRunController.h"
 #include "run/RunController.h"
 
 #include <QCoreApplication>
@@ -14,10 +19,18 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QTextStream>
+#include <algorithm>
 
-BatchCommand::BatchCommand(WordEngine &engine, WordProcesses &engineProcesses, const QString &appDir,
-                           QTextStream &out, QTextStream &err)
-    : m_engine(engine), m_engineProcesses(engineProcesses), m_appDir(appDir), m_out(out), m_err(err)
+namespace {
+
+// Erases the terminal line the cursor is on.
+const QString ClearLine = QStringLiteral("\r\x1b[K");
+
+} // namespace
+
+BatchCommand::BatchCommand(EngineSlotSource &engineSlots, const QString &appDir, QTextStream &out,
+                           QTextStream &err)
+    : m_slots(engineSlots), m_appDir(appDir), m_out(out), m_err(err)
 {
     m_tmr1.setInterval(1000);
 }
@@ -45,6 +58,7 @@ int BatchCommand::run(const QStringList &arguments)
     m_inputs.outputFolder = options.outputFolder;
     m_inputs.timeoutText = options.timeoutText;
     m_inputs.deleteSource = options.deleteSource;
+    m_inputs.format = options.format;
     if (!options.adFile.isEmpty()) {
         QFile adFile(options.adFile);
         if (!adFile.open(QIODevice::ReadOnly)) {
@@ -61,34 +75,125 @@ int BatchCommand::run(const QStringList &arguments)
 
     m_fileList.clear();
     const QString decimalPoint = QLocale::system().decimalPoint();
-    for (const QString &path : options.paths) {
+    const auto add = [this, &decimalPoint](const QString &path) {
         const QFileInfo entry(path);
         if (entry.isDir())
             FileListFill::addFolderFiles(m_fileList, entry.absoluteFilePath(), decimalPoint);
         else
             FileListFill::addChosenFile(m_fileList, entry.absoluteFilePath(), decimalPoint);
+    };
+    for (const QString &path : options.paths) {
+        if (path != QLatin1String("-")) {
+            add(path);
+        } else if (m_in) {
+            for (const QString &piped : PathList::read(*m_in, options.nulSeparated))
+                add(piped);
+        }
     }
 
-    RunController controller(m_fileList, m_engine, *this, m_appDir);
-    ConversionWatchdog watchdog(controller, m_engineProcesses);
-    QObject::connect(&m_tmr1, &QTimer::timeout, &controller, [&watchdog] { watchdog.tmr1Timer(); });
+    const int jobs = options.jobs > 0 ? options.jobs : usableCpuCount();
+    std::vector<std::unique_ptr<EngineSlot>> engineSlots =
+        m_slots.claim(std::max(1, std::min(jobs, m_fileList.rowCount())));
+
+    m_signal = 0;
+    m_filesDone = 0;
+    m_clock.start();
     QEventLoop loop;
-    QObject::connect(&controller, &RunController::rowFinished, [this](int row) {
-        const FileListRow &finished = m_fileList.row(row);
-        m_out << finished.path << '\t' << finished.status() << '\n' << Qt::flush;
-    });
-    QObject::connect(&controller, &RunController::runFinished, &loop, &QEventLoop::quit);
-    if (!controller.start())
+    std::unique_ptr<RunController> oneAtATime;
+    std::unique_ptr<ConversionWatchdog> watchdog;
+    std::unique_ptr<PoolRunController> pool;
+    QObject *controller = nullptr;
+    bool started = false;
+    if (jobs == 1 && options.enginePerFile && !engineSlots.empty()) {
+        EngineSlot &slot = *engineSlots.front();
+        oneAtATime = std::make_unique<RunController>(m_fileList, slot.engine(), *this, m_appDir);
+        watchdog = std::make_unique<ConversionWatchdog>(*oneAtATime, slot.processes());
+        QObject::connect(&m_tmr1, &QTimer::timeout, oneAtATime.get(), [&watchdog] { watchdog->tmr1Timer(); });
+        QObject::connect(oneAtATime.get(), &RunController::rowFinished,
+                         [this, &options](int row) { fileFinished(row, options.quiet); });
+        QObject::connect(oneAtATime.get(), &RunController::runFinished, &loop, &QEventLoop::quit);
+        m_stop = [&oneAtATime] { oneAtATime->stop(); };
+        m_endRunning = [&watchdog] { watchdog->KillWordProcess(); };
+        controller = oneAtATime.get();
+        started = oneAtATime->start();
+    } else {
+        pool = std::make_unique<PoolRunController>(
+            m_fileList, std::move(engineSlots), *this, m_appDir,
+            PoolRunController::Settings{options.recycleAfter, options.enginePerFile});
+        QObject::connect(&m_tmr1, &QTimer::timeout, pool.get(), [&pool] { pool->tick(); });
+        QObject::connect(pool.get(), &PoolRunController::rowFinished,
+                         [this, &options](int row) { fileFinished(row, options.quiet); });
+        QObject::connect(pool.get(), &PoolRunController::runFinished, &loop, &QEventLoop::quit);
+        m_stop = [&pool] { pool->stop(); };
+        m_endRunning = [&pool] { pool->endRunningEngines(); };
+        controller = pool.get();
+        started = pool->start();
+    }
+    if (m_progressShown)
+        QObject::connect(&m_tmr1, &QTimer::timeout, controller, [this] { drawProgress(); });
+    if (!started) {
+        m_stop = nullptr;
+        m_endRunning = nullptr;
         return 1;
+    }
+    drawProgress();
     loop.exec();
+    m_stop = nullptr;
+    m_endRunning = nullptr;
+    clearProgress();
     // The last worker deletes itself once its handler has run; let it go before the controller does.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     // Every file not converted counts as failed, also a missing one that no engine step saw.
-    const int succeeded = controller.successCount();
+    const int succeeded = oneAtATime ? oneAtATime->successCount() : pool->successCount();
     const int failed = m_fileList.rowCount() - succeeded;
     m_out << QStringLiteral("succeeded: %1, failed: %2\n").arg(succeeded).arg(failed) << Qt::flush;
+    if (m_signal != 0)
+        return 128 + m_signal;
     return failed == 0 ? 0 : 1;
+}
+
+void BatchCommand::interrupt(int signal)
+{
+    if (m_signal != 0) {
+        // A second interrupt does not wait for the bound.
+        if (m_endRunning)
+            m_endRunning();
+        return;
+    }
+    m_signal = signal;
+    if (!m_stop)
+        return;
+    m_stop();
+    QTimer::singleShot(m_interruptBound, &m_tmr1, [this] {
+        if (m_endRunning)
+            m_endRunning();
+    });
+}
+
+void BatchCommand::fileFinished(int row, bool quiet)
+{
+    ++m_filesDone;
+    if (!quiet) {
+        clearProgress();
+        const FileListRow &finished = m_fileList.row(row);
+        m_out << finished.path << '\t' << finished.status() << '\n' << Qt::flush;
+    }
+    drawProgress();
+}
+
+void BatchCommand::drawProgress()
+{
+    if (!m_progressShown)
+        return;
+    m_err << ClearLine << ProgressLine::text(m_filesDone, m_fileList.rowCount(), m_clock.elapsed() / 1000.0)
+          << Qt::flush;
+}
+
+void BatchCommand::clearProgress()
+{
+    if (m_progressShown)
+        m_err << ClearLine << Qt::flush;
 }
 
 void BatchCommand::setWatchdogActive(bool active)

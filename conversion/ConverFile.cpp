@@ -2,8 +2,8 @@
 // SPDX-FileCopyrightText: Quillmaker developers
 #include "conversion/ConverFile.h"
 
-#include "conversion/GetBaseName.h"
 #include "conversion/JobReporter.h"
+#include "conversion/OutputPath.h"
 #include "platform/word/WordEngine.h"
 
 #include <QFile>
@@ -22,16 +22,6 @@ constexpr std::chrono::milliseconds kSettleBeforeSecondSave(100);
 bool isExistingFile(const QString &path)
 {
     return QFileInfo(path).isFile();
-}
-
-// The output folder is a prefix; a folder typed without its closing separator still gets one, so the
-// document lands inside it rather than beside it under a glued name.
-QString outputPathFor(const QString &folder, const QString &base)
-{
-    QString path = folder;
-    if (!path.isEmpty() && !path.endsWith(QLatin1Char('/')))
-        path += QLatin1Char('/');
-    return path + base + QStringLiteral(".doc");
 }
 
 } // namespace
@@ -97,11 +87,11 @@ void ConverFile::Execute()
         app->setVisible(false);
         const std::unique_ptr<WordDocument> document = app->addDocument();
         app->insertFile(Cvs.FPath);
-        const QString base = GetBaseName(Cvs.FName);
+        const QString proposedPath = OutputPath::forListedName(Cvs.FSavePath, Cvs.FName, Cvs.FFormat);
         app->wholeStory();
         app->unlinkFields();
-        const QString outputPath = claimOutputPath(outputPathFor(Cvs.FSavePath, base));
-        document->saveAs(outputPath);
+        const QString outputPath = claimOutputPath(proposedPath);
+        document->saveAs(outputPath, Cvs.FFormat);
         if (Cvs.FAddAds && !Cvs.FAdsStr.isEmpty()) {
             // The document saved above stands whatever happens here.
             try {
@@ -143,7 +133,7 @@ void ConverFile::insertSnippet(WordApplication &app, WordDocument &document, con
         app.typeParagraph();
     }
     m_pause(kSettleBeforeSecondSave);
-    document.saveAs(outputPath);
+    document.saveAs(outputPath, Cvs.FFormat);
 }
 
 void ConverFile::XMsg(JobOutcome outcome)
@@ -165,7 +155,9 @@ void ConverFile::postFailure()
 QString ConverFile::claimOutputPath(const QString &path)
 {
     QString claimed;
-    Synchronize([&reporter = m_reporter, &claimed, path] { claimed = reporter.claimOutputPath(path); });
+    Synchronize([&reporter = m_reporter, &claimed, row = Cvs.Findex, path] {
+        claimed = reporter.claimOutputPath(row, path);
+    });
     return claimed;
 }
 

@@ -17,7 +17,7 @@ class WordApplication;
 class WordDocument;
 class WordEngine;
 
-// Converts one HTML file into one .doc through the office engine on a thread of its own, and reports
+// Converts one HTML file into one Word document through the office engine on a thread of its own, and reports
 // the outcome through the reporter on the main thread (each report blocks the worker until it has run).
 // Create it on the main thread: the object itself carries the reports there.
 // The creator connects QThread::finished (delivered on the main thread) to its termination handler

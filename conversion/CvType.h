@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: Quillmaker developers
 #pragma once
 
+#include "platform/word/DocumentFormat.h"
+
 #include <QString>
 
 // One conversion job, copied by value into each worker so that later changes to the
@@ -19,4 +21,5 @@ struct CvType
     QString FSavePath;     // output folder
     bool FDelFile = false; // delete the source after a successful conversion
     QString SSPath;        // program folder, where ADSCode.html lies
+    DocumentFormat FFormat = DocumentFormat::Word97; // format of the saved document
 };

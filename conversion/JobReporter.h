@@ -20,5 +20,9 @@ public:
     virtual void jobFailed(int row) = 0;
     // Called just before the first save of a job with the path it would write; answers the path
     // to use, so that a run never replaces a document an earlier job of the same run wrote.
-    virtual QString claimOutputPath(const QString &path) { return path; }
+    virtual QString claimOutputPath(int row, const QString &path)
+    {
+        Q_UNUSED(row);
+        return path;
+    }
 };

@@ -3,11 +3,13 @@
 #include "run/RunController.h"
 
 #include "conversion/ConverFile.h"
+#include "conversion/OutputPath.h"
 #include "conversion/WriteAdSnippet.h"
 #include "platform/CodePage.h"
 #include "platform/word/WordEngine.h"
 #include "platform/word/WordError.h"
 #include "run/FileListModel.h"
+#include "run/RunStartCheck.h"
 #include "run/RunView.h"
 
 #include <QDir>
@@ -42,24 +44,9 @@ bool RunController::start()
 {
     try {
         const RunInputs inputs = m_view.runInputs();
-        if (m_model.rowCount() == 0) {
-            m_view.ShowTip(QStringLiteral("请导入需要转换的文档！"));
+        if (const QString tip = RunStartCheck::problem(inputs, m_model.rowCount()); !tip.isEmpty()) {
+            m_view.ShowTip(tip);
             return false;
-        }
-        // A folder text of blanks only would make every document land beside the program.
-        if (inputs.outputFolder.trimmed().isEmpty()) {
-            m_view.ShowTip(QStringLiteral("请设置文件输出路径！"));
-            return false;
-        }
-        if (inputs.addAds) {
-            if (inputs.adsText.isEmpty()) {
-                m_view.ShowTip(QStringLiteral("请添加广告内容！"));
-                return false;
-            }
-            if (!inputs.adsAtHead && !inputs.adsAtTail) {
-                m_view.ShowTip(QStringLiteral("请选择广告的插入位置！"));
-                return false;
-            }
         }
 
         // The probe's connection is dropped, without quit, once the first worker is under way.
@@ -97,6 +84,7 @@ void RunController::StartConversion(const RunInputs &inputs)
     ThrMsg.FSavePath = inputs.outputFolder.trimmed();
     ThrMsg.FDelFile = inputs.deleteSource;
     ThrMsg.SSPath = m_appDir;
+    ThrMsg.FFormat = inputs.format;
 
     m_view.setRunControlsActive(true);
     SuccessCount = 0;
@@ -187,16 +175,13 @@ void RunController::jobFailed(int row)
     ++FailCount;
 }
 
-QString RunController::claimOutputPath(const QString &path)
+QString RunController::claimOutputPath(int, const QString &path)
 {
     // A later job of the same run with the same base name gets "name (2).doc", "name (3).doc", ...
     // A document from before the run is still replaced.
-    const QString suffix = QStringLiteral(".doc");
-    const bool hasSuffix = path.endsWith(suffix);
-    const QString stem = hasSuffix ? path.chopped(suffix.size()) : path;
     QString candidate = path;
     for (int n = 2; m_outputsOfRun.contains(QDir::cleanPath(candidate)); ++n)
-        candidate = stem + QStringLiteral(" (%1)").arg(n) + (hasSuffix ? suffix : QString());
+        candidate = OutputPath::numbered(path, n);
     m_outputsOfRun.insert(QDir::cleanPath(candidate));
     return candidate;
 }

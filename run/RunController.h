@@ -57,7 +57,7 @@ private:
     void setRowOutcome(int row, JobOutcome outcome) override;
     void jobSucceeded(int row) override;
     void jobFailed(int row) override;
-    QString claimOutputPath(const QString &path) override;
+    QString claimOutputPath(int row, const QString &path) override;
 
     FileListModel &m_model;
     WordEngine &m_engine;

@@ -9,7 +9,7 @@ packages=(
   libreoffice-writer libreoffice-dev libreoffice-dev-common
   libcurl4-openssl-dev libpcre2-dev libuchardet-dev libsodium-dev
   libgtest-dev libgmock-dev libcpp-httplib-dev
-  catdoc xvfb xauth x11-apps imagemagick fonts-wqy-zenhei
+  catdoc unzip xvfb xauth x11-apps imagemagick fonts-wqy-zenhei
   desktop-file-utils appstream lintian
 )
 

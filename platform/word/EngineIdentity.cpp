@@ -15,7 +15,7 @@ EngineIdentity::EngineIdentity(QString pipeName, QString profileDir)
 {
 }
 
-EngineIdentity EngineIdentity::forProgramFolder(const QString &programDir)
+EngineIdentity EngineIdentity::forProgramFolder(const QString &programDir, int slot)
 {
     const QFileInfo info(programDir);
     const QString canonical =
@@ -24,8 +24,13 @@ EngineIdentity EngineIdentity::forProgramFolder(const QString &programDir)
         QCryptographicHash::hash(canonical.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
     const QString key = QString::fromLatin1(digest);
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    return EngineIdentity(QStringLiteral("quillmaker-%1-%2").arg(getuid()).arg(key),
-                          cache + QStringLiteral("/quillmaker/engine-") + key);
+    return EngineIdentity(QStringLiteral("quillmaker-%1-%2-%3").arg(getuid()).arg(key).arg(slot),
+                          cache + QStringLiteral("/quillmaker/%1/slot-%2").arg(key).arg(slot));
+}
+
+QString EngineIdentity::lockPath() const
+{
+    return m_profileDir + QStringLiteral(".lock");
 }
 
 QByteArray EngineIdentity::profileUrl() const

@@ -13,13 +13,16 @@ class EngineIdentity
 public:
     EngineIdentity(QString pipeName, QString profileDir);
 
-    // The identity of the program in programDir for the current user: the pipe name and the profile folder
-    // (under the user's cache folder) both carry a digest of the program folder's canonical path.
-    static EngineIdentity forProgramFolder(const QString &programDir);
+    // The identity of engine slot `slot` of the program in programDir for the current user: the pipe name
+    // and the profile root (under the user's cache folder) carry a digest of the program folder's
+    // canonical path; each slot has a profile folder and a pipe of its own. The window uses slot 0.
+    static EngineIdentity forProgramFolder(const QString &programDir, int slot = 0);
 
     QString pipeName() const { return m_pipeName; }
     // Local path of the engine's private profile folder.
     QString profileDir() const { return m_profileDir; }
+    // The lock file beside the profile folder, held by the one process that uses this engine.
+    QString lockPath() const;
     // The profile folder as the file URL the engine is given.
     QByteArray profileUrl() const;
     // The engine's command-line argument naming the private profile. It is a whole argument of every

@@ -15,8 +15,9 @@ using namespace css;
 
 namespace {
 
-// The engine's export filter for Word 97-2003 (.doc, a compound file).
+// The engine's export filters for Word 97-2003 (.doc, a compound file) and Word 2007-365 (.docx).
 constexpr char Word97ExportFilter[] = "MS Word 97";
+constexpr char Word2007ExportFilter[] = "MS Word 2007 XML";
 
 } // namespace
 
@@ -46,7 +47,7 @@ UnoWordDocument::~UnoWordDocument()
     }
 }
 
-void UnoWordDocument::saveAs(const QString &fileName)
+void UnoWordDocument::saveAs(const QString &fileName, DocumentFormat format)
 {
     // storeToURL, not storeAsURL: the document stays untitled, so the engine keeps no lock file beside
     // the output (it would stay there if the engine were killed before the document is closed).
@@ -55,9 +56,10 @@ void UnoWordDocument::saveAs(const QString &fileName)
     if (!QFileInfo(QFileInfo(fileName).absolutePath()).isDir())
         throw WordError("SaveAs: the folder of " + fileName.toStdString() + " does not exist");
     const rtl::OUString url = toFileUrl(fileName);
+    const char *filter = format == DocumentFormat::Word2007 ? Word2007ExportFilter : Word97ExportFilter;
     unoCall("SaveAs", [&] {
         const uno::Sequence<beans::PropertyValue> arguments =
-            sequenceOf({property("FilterName", uno::Any(rtl::OUString::createFromAscii(Word97ExportFilter))),
+            sequenceOf({property("FilterName", uno::Any(rtl::OUString::createFromAscii(filter))),
                         property("Overwrite", uno::Any(true))});
         uno::Reference<frame::XStorable>(m_component, uno::UNO_QUERY_THROW)->storeToURL(url, arguments);
     });

@@ -15,7 +15,7 @@ public:
     UnoWordDocument(const UnoWordDocument &) = delete;
     UnoWordDocument &operator=(const UnoWordDocument &) = delete;
 
-    void saveAs(const QString &fileName) override;
+    void saveAs(const QString &fileName, DocumentFormat format) override;
 
 private:
     css::uno::Reference<css::lang::XComponent> m_component;

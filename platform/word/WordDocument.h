@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: Quillmaker developers
 #pragma once
 
+#include "platform/word/DocumentFormat.h"
+
 #include <QString>
 
 // A document added to the engine by WordApplication::addDocument. Used on the creating thread only.
@@ -9,6 +11,6 @@ class WordDocument
 {
 public:
     virtual ~WordDocument() = default;
-    // Called after the content is in place: writes a Word 97-2003 .doc to the full path, replacing it.
-    virtual void saveAs(const QString &fileName) = 0;
+    // Called after the content is in place: writes the document in the format to the full path, replacing it.
+    virtual void saveAs(const QString &fileName, DocumentFormat format) = 0;
 };

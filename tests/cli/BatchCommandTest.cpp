@@ -3,22 +3,25 @@
 #include "cli/BatchCommand.h"
 
 #include "cli/BatchOptions.h"
+#include "cli/ProgressLine.h"
 #include "platform/VersionRecord.h"
 #include "platform/word/EngineIdentity.h"
 #include "run/OwnEngineProcesses.h"
 #include "tests/run/EngineLookalike.h"
-#include "tests/run/RecordingProcesses.h"
-#include "tests/support/FakeWordEngine.h"
+#include "tests/run/FakeEngineSlots.h"
 #include "tests/support/QtPrinters.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QTimer>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+using namespace std::chrono_literals;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::UnorderedElementsAre;
@@ -46,13 +49,15 @@ protected:
         return path;
     }
 
-    int runBatch(const QStringList &arguments) { return runBatch(arguments, processes); }
-
-    int runBatch(const QStringList &arguments, WordProcesses &engineProcesses)
+    // Runs the command; prepare, when given, gets the command before its run (to set its input, or
+    // to schedule an interrupt).
+    int runBatch(const QStringList &arguments, const std::function<void(BatchCommand &)> &prepare = {})
     {
         QTextStream out(&m_out);
         QTextStream err(&m_err);
-        BatchCommand command(engine, engineProcesses, root + QStringLiteral("/app/"), out, err);
+        BatchCommand command(engineSlots, root + QStringLiteral("/app/"), out, err);
+        if (prepare)
+            prepare(command);
         return command.run(arguments);
     }
 
@@ -60,8 +65,8 @@ protected:
 
     QTemporaryDir m_dir;
     QString root;
-    FakeWordEngine engine;
-    RecordingProcesses processes;
+    FakeEngineSlots engineSlots;
+    FakeWordEngine &engine = engineSlots.engines[0];
     QString m_out;
     QString m_err;
 };
@@ -111,7 +116,17 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{
             "AdFileWithoutPosition", {"--out", "ROOT/out", "--ad-file", "ad.html", "x"}, "needs --ad-head"},
         ArgumentCase{"NoPath", {"--out", "ROOT/out"}, "at least one HTML file or folder"},
-        ArgumentCase{"UnknownOption", {"--out", "ROOT/out", "--fast", "x"}, "Unknown option 'fast'"}),
+        ArgumentCase{"UnknownOption", {"--out", "ROOT/out", "--fast", "x"}, "Unknown option 'fast'"},
+        ArgumentCase{"PoolOptions",
+                     {"--out", "ROOT/out", "--jobs", "3", "--recycle", "50", "--engine-per-file", "--format",
+                      "docx", "--quiet", "-0", "-"},
+                     ""},
+        ArgumentCase{"NullShortForm", {"--out", "ROOT/out", "--null", "-"}, ""},
+        ArgumentCase{
+            "UnknownFormat", {"--out", "ROOT/out", "--format", "rtf", "x"}, "doc or docx, not 'rtf'"},
+        ArgumentCase{"NoJobs", {"--out", "ROOT/out", "--jobs", "0", "x"}, "--jobs needs a whole number"},
+        ArgumentCase{"RecycleNotANumber", {"--out", "ROOT/out", "--recycle", "often", "x"}, "not 'often'"},
+        ArgumentCase{"NullWithoutStandardInput", {"--out", "ROOT/out", "-0", "x"}, "needs the path '-'"}),
     [](const ::testing::TestParamInfo<ArgumentCase> &row) { return std::string(row.param.name); });
 
 TEST_F(BatchTest, OptionsCarryTheirValues)
@@ -169,8 +184,8 @@ TEST_F(BatchTest, AnyFileNotConvertedMakesTheExitCodeOne)
     const QString missing = root + QStringLiteral("/missing.html");
     engine.failAt(QStringLiteral("insertFile"), 2);
 
-    EXPECT_EQ(runBatch({QStringLiteral("--out"), root + QStringLiteral("/out"),
-                        QStringLiteral("--delete-source"), good, bad, missing}),
+    EXPECT_EQ(runBatch({QStringLiteral("--out"), root + QStringLiteral("/out"), QStringLiteral("--jobs"),
+                        QStringLiteral("1"), QStringLiteral("--delete-source"), good, bad, missing}),
               1);
 
     EXPECT_THAT(outLines(), ElementsAre(good + "\t转换成功！", bad + "\t转换失败！", missing + "\t文件不存在",
@@ -188,10 +203,10 @@ TEST_F(BatchTest, TimeoutEndsAHungFileAndTheNextOneConverts)
     const QString next = file(QStringLiteral("next.html"));
     engine.blockUntilProcessEnds(QStringLiteral("insertFile"), hungEngine.pid(), 1);
     OwnEngineProcesses ownEngine(identity);
+    engineSlots.setProcesses(0, ownEngine);
 
-    EXPECT_EQ(runBatch({QStringLiteral("--out"), root + QStringLiteral("/out"), QStringLiteral("--timeout"),
-                        QStringLiteral("1"), hung, next},
-                       ownEngine),
+    EXPECT_EQ(runBatch({QStringLiteral("--out"), root + QStringLiteral("/out"), QStringLiteral("--jobs"),
+                        QStringLiteral("1"), QStringLiteral("--timeout"), QStringLiteral("1"), hung, next}),
               1);
 
     EXPECT_EQ(hungEngine.endingSignal(), SIGKILL);
@@ -247,6 +262,205 @@ TEST_F(BatchTest, ProgramPrintsUsageOnBadArguments)
     EXPECT_THAT(QString::fromUtf8(program.readAllStandardOutput()).toStdString(),
                 HasSubstr("--delete-source"));
 }
+
+struct PipeCase
+{
+    const char *name;
+    bool nulSeparated;
+    char separator;
+};
+
+class BatchPipeTest : public BatchTest, public ::testing::WithParamInterface<PipeCase>
+{
+};
+
+// find ... | quillmaker-batch --out D -   and   find ... -print0 | quillmaker-batch --out D -0 -
+TEST_P(BatchPipeTest, PathsFromStandardInputJoinThoseOfTheCommandLine)
+{
+    const QString named = file(QStringLiteral("named.html"));
+    const QString piped = file(QStringLiteral("piped one.html"));
+    file(QStringLiteral("folder/inside.htm"));
+    QByteArray input = QFile::encodeName(piped) + GetParam().separator + GetParam().separator +
+                       QFile::encodeName(root + QStringLiteral("/folder")) + GetParam().separator;
+    QBuffer in(&input);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    QStringList arguments{QStringLiteral("--out"),
+                          root + QStringLiteral("/out"),
+                          QStringLiteral("--jobs"),
+                          QStringLiteral("1"),
+                          named,
+                          QStringLiteral("-")};
+    if (GetParam().nulSeparated)
+        arguments.prepend(QStringLiteral("-0"));
+
+    EXPECT_EQ(runBatch(arguments, [&in](BatchCommand &command) { command.setInput(&in); }), 0);
+
+    EXPECT_EQ(outLines().last(), QStringLiteral("succeeded: 3, failed: 0"));
+    for (const char *document : {"named.doc", "piped one.doc", "inside.doc"})
+        EXPECT_TRUE(QFile::exists(root + QStringLiteral("/out/") + QString::fromLatin1(document)))
+            << document;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pipe, BatchPipeTest,
+                         ::testing::Values(PipeCase{"OnePerLine", false, '\n'},
+                                           PipeCase{"NulSeparated", true, '\0'}),
+                         [](const ::testing::TestParamInfo<PipeCase> &row) {
+                             return std::string(row.param.name);
+                         });
+
+TEST_F(BatchTest, AFileNameWithALineBreakPassesOnlyNulSeparated)
+{
+    const QString odd = file(QStringLiteral("two\nlines.html"));
+    QByteArray input = QFile::encodeName(odd) + '\0';
+    QBuffer in(&input);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+
+    EXPECT_EQ(runBatch({QStringLiteral("--out"), root + QStringLiteral("/out"), QStringLiteral("-0"),
+                        QStringLiteral("-")},
+                       [&in](BatchCommand &command) { command.setInput(&in); }),
+              0);
+    EXPECT_TRUE(QFile::exists(root + QStringLiteral("/out/two\nlines.doc")));
+}
+
+// --jobs 1 --engine-per-file is the window's run: the list's order and an engine quit after every file.
+// Without --engine-per-file the largest file starts first and one warm engine serves both.
+TEST_F(BatchTest, EnginePerFileWithOneJobKeepsTheOneAtATimeRun)
+{
+    const QString small = file(QStringLiteral("small.html"), "<p>s</p>");
+    const QString large = file(QStringLiteral("large.html"), QByteArray(4000, 'x'));
+    const QStringList common{QStringLiteral("--out"),
+                             root + QStringLiteral("/out"),
+                             QStringLiteral("--jobs"),
+                             QStringLiteral("1"),
+                             small,
+                             large};
+    const auto inserts = [this] {
+        QStringList paths;
+        for (const FakeWordCall &call : engine.calls()) {
+            if (call.operation == QLatin1String("insertFile"))
+                paths.append(call.argument);
+        }
+        return paths;
+    };
+
+    EXPECT_EQ(runBatch(common + QStringList{QStringLiteral("--engine-per-file")}), 0);
+    EXPECT_THAT(inserts(), ElementsAre(small, large));
+    EXPECT_EQ(engine.count(QStringLiteral("quit")), 2);
+
+    engine.reset();
+    EXPECT_EQ(runBatch(common), 0);
+    EXPECT_THAT(inserts(), ElementsAre(large, small));
+    EXPECT_EQ(engine.count(QStringLiteral("quit")), 1);
+}
+
+TEST_F(BatchTest, Word2007FormatWritesDocxNamedDocuments)
+{
+    const QString page = file(QStringLiteral("page.html"));
+    EXPECT_EQ(runBatch({QStringLiteral("--out"), root + QStringLiteral("/out"), QStringLiteral("--format"),
+                        QStringLiteral("docx"), page, page}),
+              0);
+    for (const char *document : {"page.docx", "page (2).docx"}) {
+        QFile saved(root + QStringLiteral("/out/") + QString::fromLatin1(document));
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly)) << document;
+        EXPECT_EQ(saved.read(4), QByteArray("PK\x03\x04")) << document;
+    }
+    EXPECT_FALSE(QFile::exists(root + QStringLiteral("/out/page.doc")));
+}
+
+TEST_F(BatchTest, ProgressLineOnlyOnATerminalAndQuietDropsTheFileLines)
+{
+    const QString page = file(QStringLiteral("page.html"));
+    const QStringList arguments{QStringLiteral("--out"), root + QStringLiteral("/out"), page};
+
+    EXPECT_EQ(runBatch(arguments), 0);
+    EXPECT_TRUE(m_err.isEmpty());
+
+    m_out.clear();
+    EXPECT_EQ(runBatch(arguments, [](BatchCommand &command) { command.setProgressShown(true); }), 0);
+    EXPECT_THAT(m_err.toStdString(), HasSubstr("\r\x1b[K1/1 files"));
+    EXPECT_TRUE(m_err.endsWith(QStringLiteral("\r\x1b[K"))) << "the progress line is left on the terminal";
+    EXPECT_THAT(outLines(), ElementsAre(page + "\t转换成功！", "succeeded: 1, failed: 0"));
+
+    m_out.clear();
+    EXPECT_EQ(runBatch(arguments + QStringList{QStringLiteral("--quiet")}), 0);
+    EXPECT_THAT(outLines(), ElementsAre("succeeded: 1, failed: 0"));
+}
+
+struct InterruptCase
+{
+    const char *name;
+    int signal;
+    int exitCode;
+};
+
+class BatchInterruptTest : public BatchTest, public ::testing::WithParamInterface<InterruptCase>
+{
+};
+
+// The file under way outlives the interrupt's bound, so its engine is ended; the files not started
+// count as not converted.
+TEST_P(BatchInterruptTest, StartsNoFurtherFileEndsTheRunningEngineAndPrintsTheSummary)
+{
+    const EngineIdentity identity(QStringLiteral("qmtest-interrupt"), root + QStringLiteral("/profile"));
+    const EngineLookalike runningEngine(root, {QString::fromUtf8(identity.commandLineMarker())});
+    ASSERT_TRUE(runningEngine.started());
+    OwnEngineProcesses ownEngine(identity);
+    engineSlots.setProcesses(0, ownEngine);
+    QStringList arguments{QStringLiteral("--out"), root + QStringLiteral("/out"), QStringLiteral("--jobs"),
+                          QStringLiteral("1")};
+    for (int i = 0; i < 3; ++i)
+        arguments.append(file(QStringLiteral("f%1.html").arg(i)));
+    engine.blockUntilProcessEnds(QStringLiteral("insertFile"), runningEngine.pid());
+
+    const int signal = GetParam().signal;
+    EXPECT_EQ(runBatch(arguments,
+                       [signal](BatchCommand &command) {
+                           command.setInterruptBound(200ms);
+                           QTimer::singleShot(100ms, [&command, signal] { command.interrupt(signal); });
+                       }),
+              GetParam().exitCode);
+
+    EXPECT_EQ(runningEngine.endingSignal(), SIGKILL);
+    EXPECT_EQ(engine.count(QStringLiteral("insertFile")), 1);
+    EXPECT_EQ(outLines().size(), 2);
+    EXPECT_EQ(outLines().last(), QStringLiteral("succeeded: 0, failed: 3"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Interrupt, BatchInterruptTest,
+                         ::testing::Values(InterruptCase{"CtrlC", SIGINT, 130},
+                                           InterruptCase{"Terminate", SIGTERM, 143}),
+                         [](const ::testing::TestParamInfo<InterruptCase> &row) {
+                             return std::string(row.param.name);
+                         });
+
+struct ProgressCase
+{
+    const char *name;
+    int done;
+    int total;
+    double seconds;
+    const char *text;
+};
+
+class ProgressLineTest : public ::testing::TestWithParam<ProgressCase>
+{
+};
+
+TEST_P(ProgressLineTest, ShowsCountRateAndTimeLeft)
+{
+    EXPECT_EQ(ProgressLine::text(GetParam().done, GetParam().total, GetParam().seconds),
+              QString::fromUtf8(GetParam().text));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Progress, ProgressLineTest,
+    ::testing::Values(ProgressCase{"NothingDoneYet", 0, 60, 4.0, "0/60 files"},
+                      ProgressCase{"NoTimeElapsed", 3, 60, 0.0, "3/60 files"},
+                      ProgressCase{"SecondsLeftPadded", 12, 60, 5.0, "12/60 files, 2.4 files/s, 0:20 left"},
+                      ProgressCase{"PartSecondsRoundUp", 2, 5, 3.0, "2/5 files, 0.7 files/s, 0:05 left"},
+                      ProgressCase{"MinutesLeft", 1, 1000, 1.0, "1/1000 files, 1.0 files/s, 16:39 left"},
+                      ProgressCase{"Finished", 60, 60, 30.0, "60/60 files, 2.0 files/s, 0:00 left"}),
+    [](const ::testing::TestParamInfo<ProgressCase> &row) { return std::string(row.param.name); });
 
 TEST_F(BatchTest, ProgramPrintsTheFileVersionOfItsVersionRecord)
 {

@@ -44,7 +44,7 @@ public:
     }
     void jobSucceeded(int row) override { note(QStringLiteral("succeeded %1").arg(row)); }
     void jobFailed(int row) override { note(QStringLiteral("failed %1").arg(row)); }
-    QString claimOutputPath(const QString &path) override
+    QString claimOutputPath(int, const QString &path) override
     {
         note(QStringLiteral("claim"));
         claimedPaths.append(path);

@@ -4,6 +4,7 @@
 #include "mainwindow/TForm1.h"
 #include "platform/word/EngineProcess.h"
 #include "platform/word/UnoWordEngine.h"
+#include "run/EngineSlotSource.h"
 #include "run/OwnEngineProcesses.h"
 #include "tests/mainwindow/WindowFixture.h"
 #include "tests/run/RunWaiting.h"
@@ -184,14 +185,41 @@ TEST_F(EngineRunTest, TimeoutEndsTheEngineOnAHugePageAndTheNextPageConverts)
     EXPECT_TRUE(dialogs.boxes.isEmpty());
 }
 
+// The sandbox's engine as the batch command's one engine slot.
+class SandboxSlot : public EngineSlot, public EngineSlotSource
+{
+public:
+    explicit SandboxSlot(const EngineIdentity &identity) : m_engine(identity), m_processes(identity) {}
+    WordEngine &engine() override { return m_engine; }
+    WordProcesses &processes() override { return m_processes; }
+    std::vector<std::unique_ptr<EngineSlot>> claim(int) override
+    {
+        std::vector<std::unique_ptr<EngineSlot>> claimed;
+        claimed.push_back(std::make_unique<SlotReference>(*this));
+        return claimed;
+    }
+
+private:
+    struct SlotReference : EngineSlot
+    {
+        explicit SlotReference(EngineSlot &slot) : m_slot(slot) {}
+        WordEngine &engine() override { return m_slot.engine(); }
+        WordProcesses &processes() override { return m_slot.processes(); }
+        EngineSlot &m_slot;
+    };
+
+    UnoWordEngine m_engine;
+    OwnEngineProcesses m_processes;
+};
+
 TEST_F(EngineRunTest, BatchCommandConvertsAFolder)
 {
-    UnoWordEngine unoEngine(sandbox.identity());
+    SandboxSlot engineSlot(sandbox.identity());
     QString out;
     QString err;
     QTextStream outStream(&out);
     QTextStream errStream(&err);
-    BatchCommand command(unoEngine, engineProcesses, appDir, outStream, errStream);
+    BatchCommand command(engineSlot, appDir, outStream, errStream);
 
     const int exitCode = command.run(
         {QStringLiteral("--out"), outDir, QStringLiteral("--delete-source"), m_dir.path() + "/in"});

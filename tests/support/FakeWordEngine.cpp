@@ -15,17 +15,19 @@
 
 namespace {
 
-// The first bytes of a compound file, so that a saved fake document looks like a .doc to a reader.
+// The first bytes of a compound file and of a zip package, so that a saved fake document looks like a
+// .doc or a .docx to a reader.
 constexpr char kDocSignature[] = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
+constexpr char kDocxSignature[] = "PK\x03\x04";
 
 struct Rule
 {
-    enum class Kind { Fail, BlockUntilProcessEnds };
+    enum class Kind { Fail, BlockUntilProcessEnds, Delay };
     Kind kind = Kind::Fail;
     QString operation;
     int nthCall = 0;
     pid_t pid = 0;
-    std::chrono::milliseconds safetyBound{0};
+    std::chrono::milliseconds safetyBound{0}; // for Delay: the delay
 
     bool matches(const QString &op, int callNumber) const
     {
@@ -83,6 +85,10 @@ struct FakeWordEngine::State
             return;
         if (rule->kind == Rule::Kind::Fail)
             throw WordError("fake engine: " + operation.toStdString() + " failed");
+        if (rule->kind == Rule::Kind::Delay) {
+            std::this_thread::sleep_for(rule->safetyBound);
+            return;
+        }
         if (waitForProcessEnd(rule->pid, rule->safetyBound))
             throw WordError("fake engine: the engine process ended during " + operation.toStdString());
     }
@@ -100,13 +106,15 @@ public:
     {
     }
 
-    void saveAs(const QString &fileName) override
+    void saveAs(const QString &fileName, DocumentFormat format) override
     {
         m_state->enter(QStringLiteral("saveAs"), fileName);
         QFile file(fileName);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             throw WordError("fake engine: cannot write " + fileName.toStdString());
-        QByteArray bytes(kDocSignature, sizeof kDocSignature - 1);
+        QByteArray bytes = format == DocumentFormat::Word2007
+                               ? QByteArray(kDocxSignature, sizeof kDocxSignature - 1)
+                               : QByteArray(kDocSignature, sizeof kDocSignature - 1);
         bytes += '\n' + m_content->join(QLatin1Char('\n')).toUtf8() + '\n';
         if (file.write(bytes) != bytes.size() || !file.flush())
             throw WordError("fake engine: cannot write " + fileName.toStdString());
@@ -211,6 +219,12 @@ void FakeWordEngine::blockUntilProcessEnds(const QString &operation, pid_t pid, 
 {
     std::lock_guard lock(m_state->mutex);
     m_state->rules.push_back({Rule::Kind::BlockUntilProcessEnds, operation, nthCall, pid, safetyBound});
+}
+
+void FakeWordEngine::delayAt(const QString &operation, std::chrono::milliseconds duration, int nthCall)
+{
+    std::lock_guard lock(m_state->mutex);
+    m_state->rules.push_back({Rule::Kind::Delay, operation, nthCall, 0, duration});
 }
 
 void FakeWordEngine::record(const QString &operation, const QString &argument)

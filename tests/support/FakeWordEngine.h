@@ -46,6 +46,9 @@ public:
     // outcome rather than hanging.
     void blockUntilProcessEnds(const QString &operation, pid_t pid, int nthCall = 0,
                                std::chrono::milliseconds safetyBound = std::chrono::seconds(60));
+    // Makes the named operation (every call, or only its nthCall-th) take the given time before it
+    // goes on normally, as a large page keeps a real engine busy.
+    void delayAt(const QString &operation, std::chrono::milliseconds duration, int nthCall = 0);
     // Adds a test's own event (for example a pause) to the call record, in order with the engine calls.
     void record(const QString &operation, const QString &argument = {});
 

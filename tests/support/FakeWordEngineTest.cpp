@@ -37,7 +37,7 @@ TEST(FakeWordEngine, RecordsEveryCallInOrderAndSavesARealFile)
     app->insertFile(QStringLiteral("/in/a.html"));
     app->wholeStory();
     app->unlinkFields();
-    document->saveAs(out);
+    document->saveAs(out, DocumentFormat::Word97);
     app->setRange(0, 0);
     app->endKey(WordApplication::StoryUnit);
     app->typeParagraph();
@@ -96,7 +96,8 @@ TEST(FakeWordEngine, SaveAsIntoAMissingFolderFails)
     FakeWordEngine engine;
     auto app = engine.obtain();
     auto document = app->addDocument();
-    EXPECT_THROW(document->saveAs(dir.filePath(QStringLiteral("missing/out.doc"))), WordError);
+    EXPECT_THROW(document->saveAs(dir.filePath(QStringLiteral("missing/out.doc")), DocumentFormat::Word97),
+                 WordError);
 }
 
 TEST(FakeWordEngine, BlockedCallFailsOnceTheProcessIsKilled)
@@ -128,7 +129,7 @@ TEST(FakeWordEngine, BlockOnAProcessThatIsGoneFailsAtOnce)
     auto app = engine.obtain();
     auto document = app->addDocument();
     // The folder exists, so only the ended engine can make the save fail, and before it writes.
-    EXPECT_THROW(document->saveAs(out), WordError);
+    EXPECT_THROW(document->saveAs(out, DocumentFormat::Word97), WordError);
     EXPECT_FALSE(QFile::exists(out));
 }
 

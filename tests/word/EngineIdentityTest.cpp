@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -38,7 +39,18 @@ TEST(EngineIdentityTest, TheDerivedIdentityNamesTheUserAndLiesInTheUsersCache)
 {
     const EngineIdentity identity = EngineIdentity::forProgramFolder(QDir::currentPath());
     EXPECT_TRUE(identity.pipeName().startsWith(QStringLiteral("quillmaker-%1-").arg(getuid())));
-    EXPECT_TRUE(identity.profileDir().contains(QStringLiteral("/quillmaker/engine-")));
+    EXPECT_TRUE(identity.profileDir().contains(QStringLiteral("/quillmaker/")));
+}
+
+TEST(EngineIdentityTest, SlotsOfOneProgramFolderHaveEnginesAndLocksOfTheirOwn)
+{
+    const EngineIdentity first = EngineIdentity::forProgramFolder(QDir::currentPath(), 1);
+    const EngineIdentity second = EngineIdentity::forProgramFolder(QDir::currentPath(), 2);
+    EXPECT_NE(first.pipeName(), second.pipeName());
+    EXPECT_NE(first.lockPath(), second.lockPath());
+    EXPECT_NE(first.commandLineMarker(), second.commandLineMarker());
+    EXPECT_EQ(QFileInfo(first.profileDir()).path(), QFileInfo(second.profileDir()).path());
+    EXPECT_EQ(QFileInfo(first.lockPath()).path(), QFileInfo(first.profileDir()).path());
 }
 
 TEST(EngineIdentityTest, TheMarkerIsTheProfileArgumentAsAFileUrl)

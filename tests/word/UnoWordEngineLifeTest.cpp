@@ -52,7 +52,7 @@ TEST(UnoWordEngineLifeTest, ObtainReachesTheRunningEngineInsteadOfStartingAnothe
     EXPECT_EQ(EngineProcess::find(sandbox.identity()), started);
     std::unique_ptr<WordDocument> document = app->addDocument();
     app->insertFile(htmlFixture(QStringLiteral("page-body.html")));
-    document->saveAs(sandbox.outputPath(QStringLiteral("running.doc")));
+    document->saveAs(sandbox.outputPath(QStringLiteral("running.doc")), DocumentFormat::Word97);
     EXPECT_TRUE(catdocText(sandbox.outputPath(QStringLiteral("running.doc")))
                     .contains(QStringLiteral("Page body text.")));
     app->quit();
@@ -78,7 +78,8 @@ TEST(UnoWordEngineLifeTest, ACallPendingWhenTheEngineIsKilledFails)
 
     // Later calls fail as well, and quit, finding nothing left to end, succeeds.
     EXPECT_THROW(app->wholeStory(), WordError);
-    EXPECT_THROW(document->saveAs(sandbox.outputPath(QStringLiteral("never.doc"))), WordError);
+    EXPECT_THROW(document->saveAs(sandbox.outputPath(QStringLiteral("never.doc")), DocumentFormat::Word97),
+                 WordError);
     EXPECT_NO_THROW(app->quit());
     EXPECT_TRUE(EngineProcess::find(sandbox.identity()).isEmpty());
 }
@@ -114,7 +115,7 @@ TEST(UnoWordEngineLifeTest, TwoEnginesWithTheirOwnIdentitiesRunSideBySide)
         std::unique_ptr<WordApplication> app = engine.obtain();
         std::unique_ptr<WordDocument> document = app->addDocument();
         app->insertFile(htmlFixture(QStringLiteral("page-body.html")));
-        document->saveAs(sandbox.outputPath(QStringLiteral("side.doc")));
+        document->saveAs(sandbox.outputPath(QStringLiteral("side.doc")), DocumentFormat::Word97);
         return app;
     };
     auto firstRun = std::async(std::launch::async, convert, std::ref(firstEngine), std::cref(first));

@@ -58,7 +58,7 @@ protected:
         m_app->insertFile(htmlFixture(fixture));
         m_app->wholeStory();
         m_app->unlinkFields();
-        m_document->saveAs(output(outputName));
+        m_document->saveAs(output(outputName), DocumentFormat::Word97);
         return output(outputName);
     }
 
@@ -72,14 +72,14 @@ TEST_F(UnoWordOperationsTest, SaveAsWritesAWord97FileAndASecondSaveReplacesIt)
 {
     const QString path = output(QStringLiteral("saved twice 两次.doc"));
     m_app->insertFile(htmlFixture(QStringLiteral("page-body.html")));
-    m_document->saveAs(path);
+    m_document->saveAs(path, DocumentFormat::Word97);
     EXPECT_TRUE(fileBytes(path).startsWith(CompoundFileSignature));
     EXPECT_FALSE(catdocText(path).contains(QStringLiteral("Sponsored by")));
 
     m_app->endKey(WordApplication::StoryUnit);
     m_app->typeParagraph();
     m_app->insertFile(htmlFixture(QStringLiteral("advertisement-snippet.html")));
-    m_document->saveAs(path);
+    m_document->saveAs(path, DocumentFormat::Word97);
     EXPECT_TRUE(fileBytes(path).startsWith(CompoundFileSignature));
     const QString text = catdocText(path);
     EXPECT_TRUE(text.contains(QStringLiteral("Page body text."))) << text.toStdString();
@@ -90,7 +90,7 @@ TEST_F(UnoWordOperationsTest, InsertFileLeavesTheCaretAfterTheInsertedContent)
 {
     m_app->insertFile(htmlFixture(QStringLiteral("page-body.html")));
     m_app->insertFile(htmlFixture(QStringLiteral("advertisement-snippet.html")));
-    m_document->saveAs(output(QStringLiteral("two inserts.doc")));
+    m_document->saveAs(output(QStringLiteral("two inserts.doc")), DocumentFormat::Word97);
     const QString text = catdocText(output(QStringLiteral("two inserts.doc")));
     const qsizetype body = text.indexOf(QStringLiteral("Page body text."));
     const qsizetype snippet = text.indexOf(QStringLiteral("Sponsored by"));
@@ -113,7 +113,7 @@ TEST_F(UnoWordOperationsTest, HeadAndTailSnippetsComeOutInOrderAndKeepTheirLinks
     m_app->typeParagraph();
     m_app->insertFile(snippet);
     m_app->typeParagraph();
-    m_document->saveAs(path);
+    m_document->saveAs(path, DocumentFormat::Word97);
 
     const QString text = catdocText(path);
     QStringList paragraphs = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -133,14 +133,14 @@ TEST_F(UnoWordOperationsTest, UnlinkTurnsLinksAndFieldsIntoTheirText)
 {
     // Saved before the unlink, the page's links and fields are fields of the .doc.
     m_app->insertFile(htmlFixture(QStringLiteral("links-and-fields.html")));
-    m_document->saveAs(output(QStringLiteral("fields kept.doc")));
+    m_document->saveAs(output(QStringLiteral("fields kept.doc")), DocumentFormat::Word97);
     const QString before = catdocText(output(QStringLiteral("fields kept.doc")));
     EXPECT_EQ(before.count(Link), 2) << before.toStdString();
     EXPECT_TRUE(before.contains(QStringLiteral("DATE"))) << before.toStdString();
 
     m_app->wholeStory();
     m_app->unlinkFields();
-    m_document->saveAs(output(QStringLiteral("fields unlinked.doc")));
+    m_document->saveAs(output(QStringLiteral("fields unlinked.doc")), DocumentFormat::Word97);
     const QString text = catdocText(output(QStringLiteral("fields unlinked.doc")));
     EXPECT_FALSE(text.contains(Link)) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("DATE"))) << text.toStdString();
@@ -167,7 +167,7 @@ TEST_F(UnoWordOperationsTest, UnlinkLeavesWhatLiesOutsideTheSelection)
     m_app->insertFile(htmlFixture(QStringLiteral("links-and-fields.html")));
     m_app->setRange(0, int(QStringLiteral("Before first link after.").size()));
     m_app->unlinkFields();
-    m_document->saveAs(output(QStringLiteral("first paragraph unlinked.doc")));
+    m_document->saveAs(output(QStringLiteral("first paragraph unlinked.doc")), DocumentFormat::Word97);
     const QString text = catdocText(output(QStringLiteral("first paragraph unlinked.doc")));
     EXPECT_TRUE(text.contains(QStringLiteral("Before first link after."))) << text.toStdString();
     EXPECT_EQ(text.count(Link), 1) << text.toStdString();
@@ -177,14 +177,14 @@ TEST_F(UnoWordOperationsTest, UnlinkLeavesWhatLiesOutsideTheSelection)
 TEST_F(UnoWordOperationsTest, UnlinkEmbedsLinkedImagesAndDropsTheirLinks)
 {
     m_app->insertFile(htmlFixture(QStringLiteral("relative-image.html")));
-    m_document->saveAs(output(QStringLiteral("images linked.doc")));
+    m_document->saveAs(output(QStringLiteral("images linked.doc")), DocumentFormat::Word97);
     const QByteArray linked = fileBytes(output(QStringLiteral("images linked.doc")));
     EXPECT_TRUE(docHoldsAscii(linked, "INCLUDEPICTURE"));
     EXPECT_TRUE(docHoldsAscii(linked, "HYPERLINK"));
 
     m_app->wholeStory();
     m_app->unlinkFields();
-    m_document->saveAs(output(QStringLiteral("images embedded.doc")));
+    m_document->saveAs(output(QStringLiteral("images embedded.doc")), DocumentFormat::Word97);
     const QByteArray embedded = fileBytes(output(QStringLiteral("images embedded.doc")));
     EXPECT_FALSE(docHoldsAscii(embedded, "INCLUDEPICTURE"));
     EXPECT_FALSE(docHoldsAscii(embedded, "HYPERLINK"));
@@ -283,11 +283,13 @@ INSTANTIATE_TEST_SUITE_P(
                     }},
         FailingCall{"SaveAsIntoAMissingFolder",
                     [](WordApplication &, WordDocument &document, const EngineSandbox &sandbox) {
-                        document.saveAs(sandbox.outputPath(QStringLiteral("no-such-folder/out.doc")));
+                        document.saveAs(sandbox.outputPath(QStringLiteral("no-such-folder/out.doc")),
+                                        DocumentFormat::Word97);
                     }},
         FailingCall{"SaveAsBelowAFile",
                     [](WordApplication &, WordDocument &document, const EngineSandbox &) {
-                        document.saveAs(htmlFixture(QStringLiteral("page-body.html/out.doc")));
+                        document.saveAs(htmlFixture(QStringLiteral("page-body.html/out.doc")),
+                                        DocumentFormat::Word97);
                     }},
         FailingCall{"EndKeyWithAnotherUnit",
                     [](WordApplication &app, WordDocument &, const EngineSandbox &) {

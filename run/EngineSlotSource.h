@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Quillmaker developers
+#pragma once
+
+#include "run/EngineSlot.h"
+
+#include <memory>
+#include <vector>
+
+// Where the batch command gets its engine slots from.
+class EngineSlotSource
+{
+public:
+    virtual ~EngineSlotSource() = default;
+    // Called once at a run's start: up to count slots that no other process holds, each held until it
+    // is destroyed. Fewer (or none) when no more can be had.
+    virtual std::vector<std::unique_ptr<EngineSlot>> claim(int count) = 0;
+};
