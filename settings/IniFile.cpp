@@ -2,12 +2,12 @@
 // SPDX-FileCopyrightText: Quillmaker developers
 #include "settings/IniFile.h"
 
+#include "platform/SafeFile.h"
 #include "settings/IniError.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
-#include <QSaveFile>
 #include <stdexcept>
 #include <utility>
 
@@ -231,10 +231,13 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
         bytes += '[' + section.toUtf8() + ']' + eol + keyLine + eol;
     }
 
-    QSaveFile file(m_path);
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    SafeFile::WriteOptions options;
+    options.directWriteFallback = true;
+    try {
+        SafeFile::replaceFile(m_path, bytes, options);
+    } catch (const SafeFileError &) {
         throw IniError::writeFailed(m_path);
+    }
 }
 
 QString IniFile::cutToReadLimit(const QString &value)

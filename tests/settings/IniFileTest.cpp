@@ -5,6 +5,7 @@
 #include "settings/IniError.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <optional>
@@ -224,6 +225,26 @@ TEST(IniFileTest, WriteUnderRegularFileFails)
         EXPECT_EQ(error.message(), QStringLiteral("Unable to write to ") + path);
         EXPECT_STREQ(error.what(), ("Unable to write to " + path.toStdString()).c_str());
     }
+}
+
+// A link planted at Config.ini must not carry the settings (or anything else) into the file it names.
+TEST(IniFileTest, WriteThroughAPlantedLinkIsRefused)
+{
+    QTemporaryDir dir;
+    const QString victim = dir.filePath(QStringLiteral("victim"));
+    {
+        QFile file(victim);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Config]\nTimeOut=1\n");
+    }
+    const QString path = dir.filePath(QStringLiteral("Config.ini"));
+    ASSERT_TRUE(QFile::link(victim, path));
+
+    EXPECT_THROW(
+        IniFile(path).writeString(QStringLiteral("Config"), QStringLiteral("TimeOut"), QStringLiteral("60")),
+        IniError);
+    EXPECT_EQ(readAll(victim), QByteArray("[Config]\nTimeOut=1\n"));
+    EXPECT_TRUE(QFileInfo(path).isSymLink());
 }
 
 TEST(IniFileTest, InvalidNamesAreProgrammingErrors)
