@@ -46,6 +46,10 @@ public:
     // outcome rather than hanging.
     void blockUntilProcessEnds(const QString &operation, pid_t pid, int nthCall = 0,
                                std::chrono::milliseconds safetyBound = std::chrono::seconds(60));
+    // What saveAs does instead of writing a document, while it still reports success: like an engine
+    // that claims a save it did not make.
+    enum class FalseSave { None, WritesNothing, WritesEmptyFile, WritesTheSourcePage };
+    void falseSaves(FalseSave kind, QString sourcePage = {});
     // Adds a test's own event (for example a pause) to the call record, in order with the engine calls.
     void record(const QString &operation, const QString &argument = {});
 
