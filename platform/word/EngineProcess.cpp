@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Quillmaker developers
 #include "platform/word/EngineProcess.h"
 
+#include "platform/word/PipeSocket.h"
 #include "platform/word/WordError.h"
 
 #include <QDir>
@@ -14,6 +15,8 @@ namespace {
 
 constexpr std::chrono::milliseconds PollInterval(20);
 constexpr std::chrono::milliseconds KillBound(2000);
+constexpr char Shell[] = "/bin/sh";
+constexpr char UmaskThenExec[] = "umask 077 && exec \"$0\" \"$@\"";
 
 QByteArray readProcFile(pid_t pid, const char *name)
 {
@@ -41,9 +44,12 @@ namespace EngineProcess {
 
 pid_t startDetached(const QString &program, const QStringList &arguments, const QString &workingDir)
 {
+    // The shell sets the umask and then becomes the program (same process id): the umask of this
+    // process stays as it is for its other threads.
     QProcess process;
-    process.setProgram(program);
-    process.setArguments(arguments);
+    process.setProgram(QLatin1String(Shell));
+    process.setArguments(QStringList{QStringLiteral("-c"), QLatin1String(UmaskThenExec), program} +
+                         arguments);
     process.setWorkingDirectory(workingDir);
     process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardOutputFile(QProcess::nullDevice());
@@ -83,11 +89,15 @@ QList<pid_t> find(const EngineIdentity &identity)
 
 bool endAll(const EngineIdentity &identity, std::chrono::milliseconds grace)
 {
-    if (waitUntilGone(identity, grace))
-        return true;
-    for (const pid_t pid : find(identity))
-        ::kill(pid, SIGKILL);
-    return waitUntilGone(identity, KillBound);
+    if (!waitUntilGone(identity, grace)) {
+        for (const pid_t pid : find(identity))
+            ::kill(pid, SIGKILL);
+        if (!waitUntilGone(identity, KillBound))
+            return false;
+    }
+    // An engine that ended by itself removed its socket; a killed one (here or by the watchdog) did not.
+    PipeSocket::removeStale(identity.pipeName());
+    return true;
 }
 
 } // namespace EngineProcess
