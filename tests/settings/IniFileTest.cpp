@@ -227,6 +227,49 @@ TEST(IniFileTest, WriteUnderRegularFileFails)
     }
 }
 
+struct RoundTripCase
+{
+    const char *name;
+    QString section;
+    QString key;
+    QString value;
+};
+
+void PrintTo(const RoundTripCase &row, std::ostream *os)
+{
+    *os << row.name;
+}
+
+class IniRoundTripTest : public ::testing::TestWithParam<RoundTripCase>
+{
+};
+
+// What writeString stores, value() gives back unchanged. Found by the INI fuzz driver: a text that
+// begins with U+FEFF lost that character on reading, since the UTF-8 decoder took it for a
+// byte-order mark, so a value came back changed and a key or section was never found again.
+TEST_P(IniRoundTripTest, StoredValueReadsBackUnchanged)
+{
+    QTemporaryDir dir;
+    const IniFile ini(dir.filePath(QStringLiteral("Config.ini")));
+    ini.writeString(QStringLiteral("Config"), QStringLiteral("Other"), QStringLiteral("first"));
+    ini.writeString(GetParam().section, GetParam().key, GetParam().value);
+    EXPECT_EQ(ini.value(GetParam().section, GetParam().key), std::optional<QString>(GetParam().value));
+    EXPECT_EQ(ini.value(QStringLiteral("Config"), QStringLiteral("Other")),
+              std::optional<QString>(QStringLiteral("first")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    IniFile, IniRoundTripTest,
+    ::testing::Values(RoundTripCase{"ValueStartingWithByteOrderMark", QStringLiteral("Config"),
+                                    QStringLiteral("ADS"), QStringLiteral("\uFEFF<b>ad</b>")},
+                      RoundTripCase{"KeyStartingWithByteOrderMark", QStringLiteral("Config"),
+                                    QStringLiteral("\uFEFF\uFEFF@"), QStringLiteral("1")},
+                      RoundTripCase{"SectionStartingWithByteOrderMark", QStringLiteral("\uFEFFOther"),
+                                    QStringLiteral("Key"), QStringLiteral("v")},
+                      RoundTripCase{"BlanksAndQuotesAround", QStringLiteral("Config"),
+                                    QStringLiteral("RFolder"), QStringLiteral(" 'quoted' ")}),
+    [](const auto &row) { return std::string(row.param.name); });
+
 // A link planted at Config.ini must not carry the settings (or anything else) into the file it names.
 TEST(IniFileTest, WriteThroughAPlantedLinkIsRefused)
 {
