@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Quillmaker developers
 #include "online/HttpClient.h"
 
+#include <QFile>
 #include <QUrl>
 #include <curl/curl.h>
 #include <exception>
@@ -139,6 +140,7 @@ HttpResult HttpClient::get(const QString &url)
     const QByteArray address = url.toUtf8();
     const QByteArray userAgent = m_userAgent.toUtf8();
     const QByteArray referer = m_referer.toUtf8();
+    const QByteArray caFile = QFile::encodeName(m_caFile);
 
     curl_easy_reset(easy);
     curl_easy_setopt(easy, CURLOPT_URL, address.constData());
@@ -159,6 +161,8 @@ HttpResult HttpClient::get(const QString &url)
         curl_easy_setopt(easy, CURLOPT_USERAGENT, userAgent.constData());
     if (!m_referer.isEmpty())
         curl_easy_setopt(easy, CURLOPT_REFERER, referer.constData());
+    if (!m_caFile.isEmpty())
+        curl_easy_setopt(easy, CURLOPT_CAINFO, caFile.constData());
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);

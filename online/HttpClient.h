@@ -59,6 +59,9 @@ public:
     // A body longer than this fails the attempt as soon as it passes the bound (announced or received),
     // so that an endless response cannot grow our memory; 0 means no bound.
     void setMaxBodySize(qint64 bytes) { m_maxBodySize = bytes; }
+    // Certificates that https servers are checked against instead of the system's (PEM file); for
+    // servers with a certificate of their own, such as a test's.
+    void setCaFile(const QString &path) { m_caFile = path; }
     void setWorkHandlers(WorkBegin begin, Work work);
     void setIdleHandler(Idle idle) { m_idle = std::move(idle); }
 
@@ -78,6 +81,7 @@ private:
     QString m_referer;
     QString m_accept;
     qint64 m_maxBodySize = 0;
+    QString m_caFile;
     WorkBegin m_workBegin;
     Work m_work;
     Idle m_idle;

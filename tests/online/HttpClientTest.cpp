@@ -98,8 +98,9 @@ TEST_P(BodyBoundTest, StopsAtTheBound)
     const HttpResult result = http.get(server.url(Path));
     EXPECT_EQ(result.completed, GetParam().completed) << result.error.toStdString();
     EXPECT_LE(result.body.size() + result.partialBody.size(), 1000);
-    if (!GetParam().completed)
+    if (!GetParam().completed) {
         EXPECT_TRUE(result.error.contains(QStringLiteral("1000 bytes"))) << result.error.toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
