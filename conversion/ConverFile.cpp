@@ -4,7 +4,9 @@
 
 #include "conversion/JobReporter.h"
 #include "conversion/OutputPath.h"
+#include "conversion/SavedDocument.h"
 #include "platform/word/WordEngine.h"
+#include "platform/word/WordError.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -99,6 +101,10 @@ void ConverFile::Execute()
             } catch (...) {
             }
         }
+        // The source goes only for a document that is really there: an engine that claims a save it did
+        // not make must not cost the user the page.
+        if (!isSavedDocument(outputPath, Cvs.FFormat))
+            throw WordError("SaveAs reported success but no document was saved");
         if (Cvs.FDelFile)
             QFile::remove(Cvs.FPath);
         postSuccess();

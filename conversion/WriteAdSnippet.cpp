@@ -3,8 +3,8 @@
 #include "conversion/WriteAdSnippet.h"
 
 #include "platform/CodePage.h"
+#include "platform/SafeFile.h"
 
-#include <QSaveFile>
 #include <QStringList>
 
 namespace {
@@ -65,8 +65,11 @@ void WriteAdSnippet(const QString &programDir, const QString &memoText, const QB
     }
     // Written aside and renamed into place, so a failed write leaves the earlier file whole. Only when
     // the folder refuses new files but the file itself is writable is it rewritten in place.
-    QSaveFile file(path);
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw AdSnippetError(QStringLiteral("无法创建文件 \"%1\"。%2").arg(path, file.errorString()));
+    SafeFile::WriteOptions options;
+    options.directWriteFallback = true;
+    try {
+        SafeFile::replaceFile(path, bytes, options);
+    } catch (const SafeFileError &error) {
+        throw AdSnippetError(QStringLiteral("无法创建文件 \"%1\"。%2").arg(path, error.reason()));
+    }
 }

@@ -4,15 +4,17 @@
 
 #include "online/HttpClient.h"
 #include "online/UpdateServer.h"
+#include "platform/SafeFile.h"
 #include "platform/TrimLowCodes.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
 constexpr int Attempts = 3;
+// The version file holds one short line.
+constexpr qint64 MaxVersionFileSize = 64 * 1024;
 
 QString fetchServerVersion(const UpdateCheckContext &context)
 {
@@ -21,21 +23,25 @@ QString fetchServerVersion(const UpdateCheckContext &context)
     http.setConnectTimeout(context.connectTimeout);
     http.setReadTimeout(context.readTimeout);
     http.setUserAgent(context.userAgent);
+    http.setMaxBodySize(MaxVersionFileSize);
     const HttpResult result =
         http.get(UpdateServer::address(context.server, UpdateServer::VersionFilePath), Attempts);
     return CodePage::decode(result.body, context.codeSet);
 }
 
 // Replaces the file whole (temporary file beside it, then a rename), so a failed write never
-// leaves a broken updater behind.
-bool writeUpdater(const QString &path, const QByteArray &bytes)
+// leaves a broken updater behind, and a link planted at its name is replaced, never followed.
+bool writeUpdater(const QString &programDir, const QByteArray &bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    SafeFile::WriteOptions options;
+    options.newFileMode = 0755;
+    options.addedMode = 0555;
+    try {
+        SafeFile::replace(programDir, QString::fromLatin1(UpdaterFileName), bytes, options);
+    } catch (const SafeFileError &) {
         return false;
-    return QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                           QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
-                                           QFile::ExeOther);
+    }
+    return true;
 }
 
 } // namespace
@@ -73,7 +79,7 @@ UpdateCheckOutcome CheckForUpdate(const UpdateCheckContext &context)
     const QString path = QDir(context.programDir).filePath(QString::fromLatin1(UpdaterFileName));
     try {
         const std::optional<QByteArray> bytes = context.updaterBytes ? context.updaterBytes() : std::nullopt;
-        if (!bytes || !writeUpdater(path, *bytes) || !QFileInfo::exists(path))
+        if (!bytes || !writeUpdater(context.programDir, *bytes) || !QFileInfo::exists(path))
             return UpdateCheckOutcome::HandOffFailed;
         context.startDetached(path);
     } catch (...) {

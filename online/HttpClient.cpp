@@ -2,7 +2,10 @@
 // SPDX-FileCopyrightText: Quillmaker developers
 #include "online/HttpClient.h"
 
+#include <QFile>
+#include <QUrl>
 #include <curl/curl.h>
+#include <exception>
 #include <mutex>
 
 namespace {
@@ -35,24 +38,43 @@ struct HttpClient::Transfer
     qint64 bodyCount = 0;
     bool bodyBegun = false;
     bool connected = false;
+    bool tooLarge = false;
+    // What a handler (or the memory) threw; the transfer was aborted.
+    std::exception_ptr failure;
     Clock::time_point lastActivity = Clock::now();
 
+    bool exceeds(qint64 size) const { return client->m_maxBodySize > 0 && size > client->m_maxBodySize; }
+
+    // Returning anything but `length` makes libcurl abort the transfer.
     static size_t onBody(char *data, size_t size, size_t count, void *user)
     {
         auto *self = static_cast<Transfer *>(user);
         const size_t length = size * count;
-        self->lastActivity = Clock::now();
-        if (!self->bodyBegun) {
-            self->bodyBegun = true;
-            curl_off_t announced = -1;
-            curl_easy_getinfo(self->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
-            if (self->client->m_workBegin)
-                self->client->m_workBegin(announced > 0 ? announced : 0);
+        try {
+            self->lastActivity = Clock::now();
+            if (!self->bodyBegun) {
+                self->bodyBegun = true;
+                curl_off_t announced = -1;
+                curl_easy_getinfo(self->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+                if (self->exceeds(announced)) {
+                    self->tooLarge = true;
+                    return 0;
+                }
+                if (self->client->m_workBegin)
+                    self->client->m_workBegin(announced > 0 ? announced : 0);
+            }
+            if (self->exceeds(self->bodyCount + static_cast<qint64>(length))) {
+                self->tooLarge = true;
+                return 0;
+            }
+            self->body.append(data, static_cast<qsizetype>(length));
+            self->bodyCount += static_cast<qint64>(length);
+            if (self->client->m_work)
+                self->client->m_work(self->bodyCount);
+        } catch (...) {
+            self->failure = std::current_exception();
+            return 0;
         }
-        self->body.append(data, static_cast<qsizetype>(length));
-        self->bodyCount += static_cast<qint64>(length);
-        if (self->client->m_work)
-            self->client->m_work(self->bodyCount);
         return length;
     }
 
@@ -118,11 +140,15 @@ HttpResult HttpClient::get(const QString &url)
     const QByteArray address = url.toUtf8();
     const QByteArray userAgent = m_userAgent.toUtf8();
     const QByteArray referer = m_referer.toUtf8();
+    const QByteArray caFile = QFile::encodeName(m_caFile);
 
     curl_easy_reset(easy);
     curl_easy_setopt(easy, CURLOPT_URL, address.constData());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    // A request begun over https must not be led to plain http, where anyone on the way reads and
+    // changes it.
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR,
+                     QUrl(url).scheme() == QLatin1String("https") ? "https" : "http,https");
     curl_easy_setopt(easy, CURLOPT_PROXY, ""); // no proxy, whatever the environment says
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_FAILONERROR, 1L);
@@ -135,6 +161,8 @@ HttpResult HttpClient::get(const QString &url)
         curl_easy_setopt(easy, CURLOPT_USERAGENT, userAgent.constData());
     if (!m_referer.isEmpty())
         curl_easy_setopt(easy, CURLOPT_REFERER, referer.constData());
+    if (!m_caFile.isEmpty())
+        curl_easy_setopt(easy, CURLOPT_CAINFO, caFile.constData());
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
@@ -146,8 +174,14 @@ HttpResult HttpClient::get(const QString &url)
     bool stalled = false;
     int running = 1;
     while (curl_multi_perform(multi, &running) == CURLM_OK && running > 0) {
-        if (m_idle)
-            m_idle();
+        if (m_idle) {
+            try {
+                m_idle();
+            } catch (...) {
+                transfer.failure = std::current_exception();
+                break;
+            }
+        }
         if (m_readTimeout.count() > 0 && transfer.connected &&
             Clock::now() - transfer.lastActivity > m_readTimeout) {
             stalled = true;
@@ -161,6 +195,8 @@ HttpResult HttpClient::get(const QString &url)
         if (message->msg == CURLMSG_DONE && !stalled)
             code = message->data.result;
     }
+    if (transfer.failure || transfer.tooLarge)
+        code = CURLE_WRITE_ERROR;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &result.status);
     // Removing an unfinished transfer aborts it and drops its connection.
     curl_multi_remove_handle(multi, easy);
@@ -176,6 +212,10 @@ HttpResult HttpClient::get(const QString &url)
         result.partialBody = std::move(transfer.body);
     if (stalled)
         result.error = QStringLiteral("no data for %1 ms").arg(m_readTimeout.count());
+    else if (transfer.tooLarge)
+        result.error = QStringLiteral("the body exceeds %1 bytes").arg(m_maxBodySize);
+    else if (transfer.failure)
+        result.error = QStringLiteral("a handler failed during the transfer");
     else
         result.error = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(code));
     return result;

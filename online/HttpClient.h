@@ -27,7 +27,9 @@ struct HttpResult
 };
 
 // A small HTTP client over libcurl: GET into memory, one client per thread. Only http and https
-// addresses are fetched, also when following redirects.
+// addresses are fetched, also when following redirects, and a request made over https is never
+// redirected to http. Nothing a handler throws crosses libcurl: it aborts the transfer and fails the
+// attempt.
 class HttpClient
 {
 public:
@@ -54,6 +56,12 @@ public:
     void setReferer(const QString &referer) { m_referer = referer; }
     // An empty text keeps the client's default Accept header.
     void setAccept(const QString &accept) { m_accept = accept; }
+    // A body longer than this fails the attempt as soon as it passes the bound (announced or received),
+    // so that an endless response cannot grow our memory; 0 means no bound.
+    void setMaxBodySize(qint64 bytes) { m_maxBodySize = bytes; }
+    // Certificates that https servers are checked against instead of the system's (PEM file); for
+    // servers with a certificate of their own, such as a test's.
+    void setCaFile(const QString &path) { m_caFile = path; }
     void setWorkHandlers(WorkBegin begin, Work work);
     void setIdleHandler(Idle idle) { m_idle = std::move(idle); }
 
@@ -72,6 +80,8 @@ private:
     QString m_userAgent;
     QString m_referer;
     QString m_accept;
+    qint64 m_maxBodySize = 0;
+    QString m_caFile;
     WorkBegin m_workBegin;
     Work m_work;
     Idle m_idle;

@@ -9,6 +9,8 @@ namespace {
 
 constexpr int Attempts = 3;
 constexpr char FloorFallback[] = "2147483648";
+// The counter's script is a few kilobytes; anything near this is not it.
+constexpr qint64 MaxScriptSize = 1024 * 1024;
 
 QString firstGroup(const char *pattern, const QString &script)
 {
@@ -67,6 +69,7 @@ void SendUsagePing(const UsagePingSettings &settings)
         http.setReadTimeout(settings.readTimeout);
         http.setUserAgent(settings.userAgent);
         http.setReferer(settings.productPage);
+        http.setMaxBodySize(MaxScriptSize);
 
         const QString script =
             fetchScript(http, usagePingScriptAddress(settings.scriptHost, settings.siteId));

@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-translations-l10n
   libreoffice-writer libreoffice-dev libreoffice-dev-common
   libcurl4-openssl-dev libpcre2-dev libuchardet-dev libsodium-dev
-  libgtest-dev libgmock-dev libcpp-httplib-dev
+  libgtest-dev libgmock-dev libcpp-httplib-dev libssl-dev openssl
   catdoc unzip xvfb xauth x11-apps imagemagick fonts-wqy-zenhei
   desktop-file-utils appstream lintian
 )

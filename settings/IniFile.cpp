@@ -2,12 +2,13 @@
 // SPDX-FileCopyrightText: Quillmaker developers
 #include "settings/IniFile.h"
 
+#include "platform/SafeFile.h"
 #include "settings/IniError.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
-#include <QSaveFile>
+#include <QStringDecoder>
 #include <stdexcept>
 #include <utility>
 
@@ -29,6 +30,15 @@ struct Location
     qsizetype lastFilledLine = -1; // last non-blank line of the section, its header included
     qsizetype valueBegin = -1;     // first byte after the key's "="
 };
+
+// UTF-8 as it stands: a U+FEFF at the start of a name or value is a character of it, not a byte-order
+// mark (the file's own mark is skipped by splitLines), or a stored text would come back changed.
+QString fromUtf8(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(bytes);
+}
 
 bool isBlank(char c)
 {
@@ -114,7 +124,7 @@ std::optional<QString> sectionName(QByteArrayView content)
         return std::nullopt;
     const QByteArrayView rest = content.sliced(from + 1);
     const qsizetype close = rest.indexOf(']');
-    return trimBlanks(QString::fromUtf8(close < 0 ? rest : rest.first(close)));
+    return trimBlanks(fromUtf8(close < 0 ? rest : rest.first(close)));
 }
 
 bool sameName(const QString &a, const QString &b)
@@ -137,10 +147,10 @@ Location locate(const QByteArray &bytes, const QList<Line> &lines, const QString
         }
         if (where.sectionLine < 0)
             continue;
-        if (!trimBlanks(QString::fromUtf8(content)).isEmpty())
+        if (!trimBlanks(fromUtf8(content)).isEmpty())
             where.lastFilledLine = i;
         const qsizetype equals = content.indexOf('=');
-        if (equals < 0 || !sameName(trimBlanks(QString::fromUtf8(content.first(equals))), key))
+        if (equals < 0 || !sameName(trimBlanks(fromUtf8(content.first(equals))), key))
             continue;
         // The value's own line keeps everything before the value, blanks after "=" included.
         qsizetype valueOffset = equals + 1;
@@ -187,7 +197,7 @@ std::optional<QString> IniFile::value(const QString &section, const QString &key
     if (where.keyLine < 0)
         return std::nullopt;
     const Line &line = lines[where.keyLine];
-    return unquote(trimBlanks(QString::fromUtf8(bytes.mid(where.valueBegin, line.end - where.valueBegin))));
+    return unquote(trimBlanks(fromUtf8(bytes.mid(where.valueBegin, line.end - where.valueBegin))));
 }
 
 QString IniFile::readString(const QString &section, const QString &key, const QString &defaultValue) const
@@ -231,10 +241,13 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
         bytes += '[' + section.toUtf8() + ']' + eol + keyLine + eol;
     }
 
-    QSaveFile file(m_path);
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    SafeFile::WriteOptions options;
+    options.directWriteFallback = true;
+    try {
+        SafeFile::replaceFile(m_path, bytes, options);
+    } catch (const SafeFileError &) {
         throw IniError::writeFailed(m_path);
+    }
 }
 
 QString IniFile::cutToReadLimit(const QString &value)

@@ -2,13 +2,14 @@
 // SPDX-FileCopyrightText: Quillmaker developers
 #include "updater/SelfRemovalScript.h"
 
+#include "platform/SafeFile.h"
 #include "platform/TrimLowCodes.h"
 #include "updater/UpdateRun.h"
 #include "updater/UpdaterNames.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
 
 namespace SelfRemovalScript {
 
@@ -19,7 +20,8 @@ QString shellQuoted(const QString &text)
     return QLatin1Char('\'') + quoted + QLatin1Char('\'');
 }
 
-QString text(const QString &executablePath, const QString &updaterDir, const QString &programName)
+QString text(const QString &executablePath, const QString &updaterDir, const QString &programName,
+             const QString &scriptPath)
 {
     const QString updater = shellQuoted(executablePath);
     const QString removeUpdater = QStringLiteral("rm -f -- ") + updater;
@@ -35,23 +37,27 @@ QString text(const QString &executablePath, const QString &updaterDir, const QSt
     const QString name = trimLowCodes(programName);
     if (UpdaterNames::isAcceptedProgramName(name))
         lines.append(shellQuoted(updaterDir + name) + QStringLiteral(" &"));
-    lines.append(QStringLiteral("rm -f -- ") + QLatin1String(FileName));
+    lines.append(QStringLiteral("rm -f -- ") + shellQuoted(scriptPath));
+    lines.append(QStringLiteral("rmdir -- ") + shellQuoted(QFileInfo(scriptPath).absolutePath()));
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
 void start(const UpdaterEnvironment &environment, const QString &executablePath, const QString &updaterDir,
            const QString &programName)
 {
-    const QString path = QDir(environment.scriptDir.isEmpty() ? QStringLiteral(".") : environment.scriptDir)
-                             .filePath(QLatin1String(FileName));
-    // The paths in the script must be the bytes the file system knows them by.
-    const QByteArray bytes = QFile::encodeName(text(executablePath, updaterDir, programName));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw UpdateWriteError(
-            QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()).toStdString());
-    environment.startDetached(QStringLiteral("setsid"), {QStringLiteral("/bin/sh"), QLatin1String(FileName)},
-                              environment.scriptDir);
+    QString path;
+    try {
+        const QString folder =
+            SafeFile::makePrivateTempDir(environment.scriptParentDir, QStringLiteral("quillmaker-update"));
+        path = QDir(folder).filePath(QLatin1String(FileName));
+        // The paths in the script must be the bytes the file system knows them by.
+        SafeFile::createNew(folder, QLatin1String(FileName),
+                            QFile::encodeName(text(executablePath, updaterDir, programName, path)), 0700);
+    } catch (const SafeFileError &error) {
+        throw UpdateWriteError(error.what());
+    }
+    environment.startDetached(QLatin1String(NewSession), {QLatin1String(Shell), path},
+                              environment.workingDir);
 }
 
 } // namespace SelfRemovalScript

@@ -6,6 +6,17 @@
 
 namespace UpdateSignature {
 
+QByteArray listMessage(const QString &version, const QByteArray &list)
+{
+    return QByteArray("quillmaker-update-list") + '\0' + version.toUtf8() + '\0' + list;
+}
+
+QByteArray fileMessage(const QString &version, const QString &name, const QByteArray &bytes)
+{
+    return QByteArray("quillmaker-update-file") + '\0' + version.toUtf8() + '\0' + name.toUtf8() + '\0' +
+           bytes;
+}
+
 QByteArray parsePublicKey(const QString &hex)
 {
     const QByteArray digits = hex.trimmed().toLatin1();

@@ -23,8 +23,11 @@ struct UpdaterEnvironment
     QByteArray codeSet = CodePage::systemCodeSet();
     // The running updater's program file; empty: this process's own.
     QString executablePath;
-    // Where the self-removal script is written and run; empty: the current directory.
-    QString scriptDir;
+    // The folder the self-removal script runs in, so the program it starts inherits it; empty: the current
+    // directory.
+    QString workingDir;
+    // Where the script's own private folder is made; empty: the system's temporary folder.
+    QString scriptParentDir;
     // The longest silence while the list arrives; the files have no such bound.
     std::chrono::milliseconds listReadTimeout{30000};
     std::chrono::milliseconds fileReadTimeout{0};
@@ -33,8 +36,8 @@ struct UpdaterEnvironment
         std::this_thread::sleep_for(duration);
     };
     // Starts a program detached; an empty working directory keeps the current one.
-    std::function<void(const QString &program, const QStringList &arguments, const QString &workingDir)>
-        startDetached = [](const QString &program, const QStringList &arguments, const QString &workingDir) {
-            QProcess::startDetached(program, arguments, workingDir);
+    std::function<void(const QString &program, const QStringList &arguments, const QString &folder)>
+        startDetached = [](const QString &program, const QStringList &arguments, const QString &folder) {
+            QProcess::startDetached(program, arguments, folder);
         };
 };

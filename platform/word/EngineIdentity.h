@@ -6,19 +6,30 @@
 #include <QString>
 
 // Which private office engine belongs to us: the pipe it accepts connections on and the profile folder it
-// runs with. Two program folders (or two users) never share an engine; tests make their own identity so
-// that they run side by side.
+// runs with. Two program folders (or two users, or two slots) never share an engine; tests make their own
+// identity so that they run side by side.
+//
+// The pipe's socket lies in the shared /tmp, so its name carries a random part that no other user can
+// predict: made once per program folder and kept in the folder only this user can enter.
 class EngineIdentity
 {
 public:
+    // An identity of its own; withFreshPipeName() extends pipeName with a random part.
     EngineIdentity(QString pipeName, QString profileDir);
 
-    // The identity of engine slot `slot` of the program in programDir for the current user: the pipe name
-    // and the profile root (under the user's cache folder) carry a digest of the program folder's
-    // canonical path; each slot has a profile folder and a pipe of its own. The window uses slot 0.
+    // The identity of engine slot `slot` of the program in programDir for the current user:
+    //   <cache>/quillmaker/<key>/             mode 0700, key: digest of the folder's canonical path
+    //   <cache>/quillmaker/<key>/pipe-secret  the random part, made once (0600)
+    //   <cache>/quillmaker/<key>/slot-<N>/    the profile of slot N
+    //   pipe name: quillmaker-<uid>-<key>-<secret>-<N>
+    // Slot 0 is the window's. When the secret cannot be kept, the identity gets a random part for this
+    // process alone.
     static EngineIdentity forProgramFolder(const QString &programDir, int slot = 0);
 
     QString pipeName() const { return m_pipeName; }
+    // The same engine under a newly drawn random part, kept for later runs where the identity has a
+    // secret file: for when something not ours holds the pipe's name.
+    EngineIdentity withFreshPipeName() const;
     // Local path of the engine's private profile folder.
     QString profileDir() const { return m_profileDir; }
     // The lock file beside the profile folder, held by the one process that uses this engine.
@@ -30,6 +41,13 @@ public:
     QByteArray commandLineMarker() const;
 
 private:
+    EngineIdentity(QString pipePrefix, QString secret, QString pipeSuffix, QString profileDir,
+                   QString secretFile);
+
+    QString m_pipePrefix;
+    QString m_pipeSuffix;
     QString m_pipeName;
     QString m_profileDir;
+    // Where the random part is kept; empty for an identity of its own.
+    QString m_secretFile;
 };

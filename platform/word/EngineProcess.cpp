@@ -3,6 +3,7 @@
 #include "platform/word/EngineProcess.h"
 
 #include "platform/ProcessList.h"
+#include "platform/word/PipeSocket.h"
 #include "platform/word/WordError.h"
 
 #include <QFile>
@@ -13,6 +14,8 @@ namespace {
 
 constexpr std::chrono::milliseconds PollInterval(20);
 constexpr std::chrono::milliseconds KillBound(2000);
+constexpr char Shell[] = "/bin/sh";
+constexpr char UmaskThenExec[] = "umask 077 && exec \"$0\" \"$@\"";
 
 // Waits until none of the identity's processes is left or the bound has passed.
 bool waitUntilGone(const EngineIdentity &identity, std::chrono::milliseconds bound)
@@ -32,9 +35,12 @@ namespace EngineProcess {
 
 pid_t startDetached(const QString &program, const QStringList &arguments, const QString &workingDir)
 {
+    // The shell sets the umask and then becomes the program (same process id): the umask of this
+    // process stays as it is for its other threads.
     QProcess process;
-    process.setProgram(program);
-    process.setArguments(arguments);
+    process.setProgram(QLatin1String(Shell));
+    process.setArguments(QStringList{QStringLiteral("-c"), QLatin1String(UmaskThenExec), program} +
+                         arguments);
     process.setWorkingDirectory(workingDir);
     process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardOutputFile(QProcess::nullDevice());
@@ -64,10 +70,14 @@ bool kill(const EngineIdentity &identity)
 
 bool endAll(const EngineIdentity &identity, std::chrono::milliseconds grace)
 {
-    if (waitUntilGone(identity, grace))
-        return true;
-    kill(identity);
-    return waitUntilGone(identity, KillBound);
+    if (!waitUntilGone(identity, grace)) {
+        kill(identity);
+        if (!waitUntilGone(identity, KillBound))
+            return false;
+    }
+    // An engine that ended by itself removed its socket; a killed one (here or by the watchdog) did not.
+    PipeSocket::removeStale(identity.pipeName());
+    return true;
 }
 
 } // namespace EngineProcess

@@ -18,7 +18,8 @@ namespace EngineProcess {
 inline constexpr char ImageName[] = "soffice.bin";
 
 // Starts program detached (reparented away from us, so never our zombie) with its standard streams on
-// /dev/null; returns its process id. Throws WordError when it cannot be started.
+// /dev/null and the umask 077, so that nothing it creates (its pipe's socket, its profile) is open to
+// other users; returns its process id. Throws WordError when it cannot be started.
 pid_t startDetached(const QString &program, const QStringList &arguments, const QString &workingDir);
 
 // True while the process exists and is not a zombie.
@@ -32,7 +33,8 @@ QList<pid_t> find(const EngineIdentity &identity);
 bool kill(const EngineIdentity &identity);
 
 // Waits up to grace for the identity's processes to end by themselves, then kills the rest (SIGKILL) and
-// waits briefly for them to go. True when none is left.
+// waits briefly for them to go. True when none is left; then a socket a killed engine left behind at
+// the identity's pipe is removed too.
 bool endAll(const EngineIdentity &identity, std::chrono::milliseconds grace);
 
 } // namespace EngineProcess

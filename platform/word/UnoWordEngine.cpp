@@ -4,6 +4,7 @@
 
 #include "platform/word/EngineProcess.h"
 #include "platform/word/EngineProfile.h"
+#include "platform/word/PipeSocket.h"
 #include "platform/word/UnoCall.h"
 #include "platform/word/UnoConnection.h"
 #include "platform/word/UnoWordApplication.h"
@@ -41,31 +42,47 @@ UnoWordEngine::UnoWordEngine(EngineIdentity identity, Settings settings)
         m_settings.program = QStringLiteral(QM_OFFICE_PROGRAM_DIR "/soffice.bin");
 }
 
+EngineIdentity UnoWordEngine::identity() const
+{
+    const std::lock_guard lock(m_identityMutex);
+    return m_identity;
+}
+
 std::unique_ptr<WordApplication> UnoWordEngine::obtain()
 {
-    std::unique_ptr<UnoConnection> connection = connectOnce();
+    std::unique_ptr<UnoConnection> connection = connectOnce(identity());
     if (!connection) {
         const std::lock_guard lock(m_startMutex);
         // Another thread may have started the engine while this one waited.
-        connection = connectOnce();
+        connection = connectOnce(identity());
         if (!connection)
             connection = start();
     }
-    if (!EngineProfile::isPrepared(m_identity.profileDir())) {
+    const EngineIdentity current = identity();
+    if (!EngineProfile::isPrepared(current.profileDir())) {
         try {
-            unoCall("Preparing the engine profile",
-                    [&] { EngineProfile::recordRunningVersion(connection->engineContext()); });
+            unoCall("Preparing the engine profile", [&] {
+                connection->withinBound(m_settings.answerBound, [&] {
+                    EngineProfile::recordRunningVersion(connection->engineContext());
+                });
+            });
+        } catch (const UnoTimeoutError &) {
+            throw;
         } catch (const WordError &) {
             // Only later starts are slower for it; the next obtain() tries again.
         }
     }
-    return std::make_unique<UnoWordApplication>(std::move(connection), m_identity, m_settings.quitGrace);
+    return std::make_unique<UnoWordApplication>(std::move(connection), current, m_settings.quitGrace);
 }
 
-std::unique_ptr<UnoConnection> UnoWordEngine::connectOnce() const
+std::unique_ptr<UnoConnection> UnoWordEngine::connectOnce(const EngineIdentity &identity) const
 {
+    if (PipeSocket::check(identity.pipeName()) != PipeSocket::State::Ours)
+        return nullptr;
     try {
-        return UnoConnection::tryConnect(m_identity.pipeName());
+        return UnoConnection::tryConnect(identity.pipeName(), m_settings.answerBound);
+    } catch (const UnoTimeoutError &) {
+        throw;
     } catch (const WordError &) {
         return nullptr; // an engine that answers but cannot serve (still starting, or ending) counts as none
     }
@@ -73,21 +90,36 @@ std::unique_ptr<UnoConnection> UnoWordEngine::connectOnce() const
 
 std::unique_ptr<UnoConnection> UnoWordEngine::start()
 {
-    if (!QDir().mkpath(m_identity.profileDir()))
-        throw WordError("Cannot create the engine profile folder " + m_identity.profileDir().toStdString());
-    const QStringList arguments = engineArguments(m_identity);
-    pid_t pid = EngineProcess::startDetached(m_settings.program, arguments, m_identity.profileDir());
+    EngineIdentity identity = this->identity();
+    // Whatever holds the name now is not ours (another user's socket, a file): the engine could not take
+    // the name, and anything there must never learn our paths. The engine moves to a fresh name.
+    if (PipeSocket::check(identity.pipeName()) == PipeSocket::State::Foreign) {
+        identity = identity.withFreshPipeName();
+        const std::lock_guard lock(m_identityMutex);
+        m_identity = identity;
+    }
+    if (!QDir().mkpath(identity.profileDir()))
+        throw WordError("Cannot create the engine profile folder " + identity.profileDir().toStdString());
+    const QStringList arguments = engineArguments(identity);
+    pid_t pid = EngineProcess::startDetached(m_settings.program, arguments, identity.profileDir());
     int restartsLeft = RestartStarts;
     const auto deadline = std::chrono::steady_clock::now() + m_settings.startBound;
     for (;;) {
-        if (std::unique_ptr<UnoConnection> connection = connectOnce())
+        std::unique_ptr<UnoConnection> connection;
+        try {
+            connection = connectOnce(identity);
+        } catch (const UnoTimeoutError &) {
+            EngineProcess::endAll(identity, std::chrono::milliseconds(0));
+            throw;
+        }
+        if (connection)
             return connection;
         if (!EngineProcess::isRunning(pid)) {
             if (restartsLeft-- == 0)
                 throw WordError("The office engine ended before it answered");
-            pid = EngineProcess::startDetached(m_settings.program, arguments, m_identity.profileDir());
+            pid = EngineProcess::startDetached(m_settings.program, arguments, identity.profileDir());
         } else if (std::chrono::steady_clock::now() >= deadline) {
-            EngineProcess::endAll(m_identity, std::chrono::milliseconds(0));
+            EngineProcess::endAll(identity, std::chrono::milliseconds(0));
             throw WordError("The office engine did not answer in time");
         }
         std::this_thread::sleep_for(m_settings.pollInterval);

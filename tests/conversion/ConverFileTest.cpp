@@ -282,6 +282,25 @@ const OutcomeCase kOutcomeCases[] = {
      kSucceeded, false, true, 1},
     {"SecondSaveFailureIsIgnored", [](WorkerTest &t) { failingSnippetStep(t, "saveAs", 2); }, kSucceeded,
      false, true, 1},
+    // An engine that reports a save it did not make never costs the user the source page.
+    {"ClaimedSaveWithoutAFileKeepsSource",
+     [](WorkerTest &t) {
+         t.job.FDelFile = true;
+         t.engine.falseSaves(FakeWordEngine::FalseSave::WritesNothing);
+     },
+     kFailedAtSave, true, false, 1},
+    {"ClaimedSaveOfAnEmptyFileKeepsSource",
+     [](WorkerTest &t) {
+         t.job.FDelFile = true;
+         t.engine.falseSaves(FakeWordEngine::FalseSave::WritesEmptyFile);
+     },
+     kFailedAtSave, true, true, 1},
+    {"ClaimedSaveOfANonWordFileKeepsSource",
+     [](WorkerTest &t) {
+         t.job.FDelFile = true;
+         t.engine.falseSaves(FakeWordEngine::FalseSave::WritesTheSourcePage, t.source());
+     },
+     kFailedAtSave, true, true, 1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, WorkerOutcome, ::testing::ValuesIn(kOutcomeCases),

@@ -108,6 +108,24 @@ TEST(WriteAdSnippet, UnwritableFolderThrowsAMessageNamingTheFile)
     EXPECT_FALSE(QFile::exists(programDir + QStringLiteral("ADSCode.html")));
 }
 
+TEST(WriteAdSnippet, LinkPlantedAtTheFileIsNotFollowed)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString victim = dir.filePath(QStringLiteral("victim"));
+    {
+        QFile file(victim);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("precious");
+    }
+    const QString programDir = dir.filePath(QStringLiteral("program")) + QLatin1Char('/');
+    ASSERT_TRUE(QDir().mkpath(programDir));
+    ASSERT_TRUE(QFile::link(victim, programDir + QStringLiteral("ADSCode.html")));
+
+    EXPECT_THROW(WriteAdSnippet(programDir, QStringLiteral("AD"), "UTF-8"), AdSnippetError);
+    EXPECT_EQ(readAll(victim), QByteArray("precious"));
+}
+
 TEST(WriteAdSnippet, UnknownCodeSetThrowsBeforeTouchingTheFile)
 {
     QTemporaryDir dir;

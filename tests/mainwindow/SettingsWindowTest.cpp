@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -279,17 +278,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SettingsWindowTest, WriteFailureDuringTheLoadEndsItSilently)
 {
-    // Config.ini can be read, but its path leaves no room in PATH_MAX (4096) for the temporary file
-    // that every write goes through.
-    QString appDir = m_dir.path();
-    while (appDir.size() < 4081) {
-        const qsizetype room = 4081 - appDir.size() - 1;
-        appDir += QLatin1Char('/') + QString(std::clamp<qsizetype>(room, 1, 200), u'd');
-    }
-    setAppDir(appDir + QLatin1Char('/'));
-    ASSERT_TRUE(QDir(env.appDir).exists());
-    ASSERT_LE(configPath().toUtf8().size(), 4095);
+    // Config.ini can be read, but it is a link, and no write follows a link.
     installConfig(QStringLiteral("every-box-ticked.ini"));
+    const QString target = configPath() + QStringLiteral(".target");
+    ASSERT_TRUE(QFile::rename(configPath(), target));
+    ASSERT_TRUE(QFile::link(target, configPath()));
 
     form().LoadConfig();
 

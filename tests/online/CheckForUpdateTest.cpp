@@ -184,6 +184,34 @@ TEST_F(CheckForUpdateTest, AProgramFolderItMayNotWriteIsNeverAsked)
     EXPECT_TRUE(events.isEmpty());
 }
 
+// A link planted at the updater's name would have the updater's bytes (mode 0755) written wherever it
+// points.
+TEST_F(CheckForUpdateTest, YesWithALinkAtTheUpdatersNameLeavesItsTargetUntouched)
+{
+    QTemporaryDir outside;
+    const QString victim = QDir(outside.path()).filePath(QStringLiteral("victim"));
+    QFile file(victim);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("precious");
+    file.close();
+    ASSERT_TRUE(QFile::link(victim, updaterPath()));
+    server.setReply(VersionPath, ScriptedReply::ok("2.0.0.0"));
+
+    EXPECT_EQ(CheckForUpdate(context), UpdateCheckOutcome::HandOffFailed);
+    EXPECT_TRUE(events.isEmpty());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("precious"));
+    EXPECT_EQ(unixMode(victim) & 0111, 0);
+}
+
+TEST_F(CheckForUpdateTest, EndlessVersionFileStopsAtItsBoundAndShowsNothing)
+{
+    server.setReply(VersionPath, ScriptedReply::endless("2.0.0.0 "));
+    EXPECT_EQ(CheckForUpdate(context), UpdateCheckOutcome::NoUpdate);
+    EXPECT_TRUE(questions.isEmpty());
+    EXPECT_EQ(server.requestCount(VersionPath), 3);
+}
+
 TEST_F(CheckForUpdateTest, YesWithoutTheEmbeddedUpdaterKeepsTheProgramRunning)
 {
     context.updaterBytes = [] { return std::optional<QByteArray>(); };

@@ -77,6 +77,69 @@ TEST_F(HttpClientTest, RedirectToAnotherSchemeIsNotFollowed)
     EXPECT_TRUE(result.body.isEmpty());
 }
 
+struct BodyBoundCase
+{
+    const char *name;
+    ScriptedReply reply;
+    bool completed;
+};
+
+class BodyBoundTest : public HttpClientTest, public ::testing::WithParamInterface<BodyBoundCase>
+{
+};
+
+// An endless or oversized body ends the attempt at the bound instead of growing the memory without
+// limit; a body that fits is not touched.
+TEST_P(BodyBoundTest, StopsAtTheBound)
+{
+    server.setReply(Path, GetParam().reply);
+    http.setMaxBodySize(1000);
+    http.setReadTimeout(5s);
+    const HttpResult result = http.get(server.url(Path));
+    EXPECT_EQ(result.completed, GetParam().completed) << result.error.toStdString();
+    EXPECT_LE(result.body.size() + result.partialBody.size(), 1000);
+    if (!GetParam().completed) {
+        EXPECT_TRUE(result.error.contains(QStringLiteral("1000 bytes"))) << result.error.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HttpClient, BodyBoundTest,
+    ::testing::Values(BodyBoundCase{"ExactlyAtTheBound", ScriptedReply::ok(std::string(1000, 'x')), true},
+                      BodyBoundCase{"OneByteOver", ScriptedReply::ok(std::string(1001, 'x')), false},
+                      BodyBoundCase{"Endless", ScriptedReply::endless(std::string(300, 'x')), false},
+                      BodyBoundCase{"AnnouncedOverTheBound", ScriptedReply::stall("x", 5000), false}),
+    [](const auto &row) { return std::string(row.param.name); });
+
+TEST_F(HttpClientTest, ThrowingWorkHandlerAbortsTheTransferAndFailsTheAttempt)
+{
+    server.setReply(Path, ScriptedReply::endless(std::string(300, 'x')));
+    int pieces = 0;
+    http.setWorkHandlers({}, [&pieces](qint64) {
+        if (++pieces == 2)
+            throw std::runtime_error("handler failed");
+    });
+    const HttpResult result = http.get(server.url(Path));
+    EXPECT_FALSE(result.completed);
+    EXPECT_EQ(pieces, 2);
+    EXPECT_FALSE(result.error.isEmpty());
+    // The client is whole afterwards.
+    server.setReply(Path, ScriptedReply::ok("next"));
+    http.setWorkHandlers({}, {});
+    EXPECT_EQ(http.get(server.url(Path)).body, QByteArray("next"));
+}
+
+TEST_F(HttpClientTest, ThrowingIdleHandlerAbortsTheTransferAndFailsTheAttempt)
+{
+    server.setReply(Path, ScriptedReply::silent());
+    http.setIdleHandler([] { throw std::runtime_error("idle failed"); });
+    const HttpResult result = http.get(server.url(Path));
+    EXPECT_FALSE(result.completed);
+    server.setReply("/next", ScriptedReply::ok("next"));
+    http.setIdleHandler({});
+    EXPECT_EQ(http.get(server.url("/next")).body, QByteArray("next"));
+}
+
 TEST_F(HttpClientTest, OnlyHttpAddressesAreFetched)
 {
     const HttpResult result = http.get(QStringLiteral("file:///etc/hostname"));

@@ -5,6 +5,7 @@
 #include "settings/IniError.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <optional>
@@ -224,6 +225,69 @@ TEST(IniFileTest, WriteUnderRegularFileFails)
         EXPECT_EQ(error.message(), QStringLiteral("Unable to write to ") + path);
         EXPECT_STREQ(error.what(), ("Unable to write to " + path.toStdString()).c_str());
     }
+}
+
+struct RoundTripCase
+{
+    const char *name;
+    QString section;
+    QString key;
+    QString value;
+};
+
+void PrintTo(const RoundTripCase &row, std::ostream *os)
+{
+    *os << row.name;
+}
+
+class IniRoundTripTest : public ::testing::TestWithParam<RoundTripCase>
+{
+};
+
+// What writeString stores, value() gives back unchanged. Found by the INI fuzz driver: a text that
+// begins with U+FEFF lost that character on reading, since the UTF-8 decoder took it for a
+// byte-order mark, so a value came back changed and a key or section was never found again.
+TEST_P(IniRoundTripTest, StoredValueReadsBackUnchanged)
+{
+    QTemporaryDir dir;
+    const IniFile ini(dir.filePath(QStringLiteral("Config.ini")));
+    ini.writeString(QStringLiteral("Config"), QStringLiteral("Other"), QStringLiteral("first"));
+    ini.writeString(GetParam().section, GetParam().key, GetParam().value);
+    EXPECT_EQ(ini.value(GetParam().section, GetParam().key), std::optional<QString>(GetParam().value));
+    EXPECT_EQ(ini.value(QStringLiteral("Config"), QStringLiteral("Other")),
+              std::optional<QString>(QStringLiteral("first")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    IniFile, IniRoundTripTest,
+    ::testing::Values(RoundTripCase{"ValueStartingWithByteOrderMark", QStringLiteral("Config"),
+                                    QStringLiteral("ADS"), QStringLiteral("\uFEFF<b>ad</b>")},
+                      RoundTripCase{"KeyStartingWithByteOrderMark", QStringLiteral("Config"),
+                                    QStringLiteral("\uFEFF\uFEFF@"), QStringLiteral("1")},
+                      RoundTripCase{"SectionStartingWithByteOrderMark", QStringLiteral("\uFEFFOther"),
+                                    QStringLiteral("Key"), QStringLiteral("v")},
+                      RoundTripCase{"BlanksAndQuotesAround", QStringLiteral("Config"),
+                                    QStringLiteral("RFolder"), QStringLiteral(" 'quoted' ")}),
+    [](const auto &row) { return std::string(row.param.name); });
+
+// A link planted at Config.ini must not carry the settings (or anything else) into the file it names.
+TEST(IniFileTest, WriteThroughAPlantedLinkIsRefused)
+{
+    QTemporaryDir dir;
+    const QString victim = dir.filePath(QStringLiteral("victim"));
+    {
+        QFile file(victim);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Config]\nTimeOut=1\n");
+    }
+    const QString path = dir.filePath(QStringLiteral("Config.ini"));
+    ASSERT_TRUE(QFile::link(victim, path));
+
+    EXPECT_THROW(
+        IniFile(path).writeString(QStringLiteral("Config"), QStringLiteral("TimeOut"), QStringLiteral("60")),
+        IniError);
+    EXPECT_EQ(readAll(victim), QByteArray("[Config]\nTimeOut=1\n"));
+    EXPECT_TRUE(QFileInfo(path).isSymLink());
 }
 
 TEST(IniFileTest, InvalidNamesAreProgrammingErrors)

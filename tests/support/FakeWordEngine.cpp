@@ -65,6 +65,8 @@ struct FakeWordEngine::State
     std::map<QString, int> counts;
     std::vector<Rule> rules;
     bool failObtain = false;
+    FakeWordEngine::FalseSave falseSave = FakeWordEngine::FalseSave::None;
+    QString sourcePage;
 
     // Records the call, then applies the first rule that matches it.
     void enter(const QString &operation, const QString &argument = {})
@@ -109,13 +111,30 @@ public:
     void saveAs(const QString &fileName, DocumentFormat format) override
     {
         m_state->enter(QStringLiteral("saveAs"), fileName);
+        FakeWordEngine::FalseSave falseSave;
+        QString sourcePage;
+        {
+            std::lock_guard lock(m_state->mutex);
+            falseSave = m_state->falseSave;
+            sourcePage = m_state->sourcePage;
+        }
+        if (falseSave == FakeWordEngine::FalseSave::WritesNothing)
+            return;
+        if (falseSave == FakeWordEngine::FalseSave::WritesTheSourcePage) {
+            QFile::remove(fileName);
+            if (!QFile::copy(sourcePage, fileName))
+                throw WordError("fake engine: cannot copy " + sourcePage.toStdString());
+            return;
+        }
         QFile file(fileName);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             throw WordError("fake engine: cannot write " + fileName.toStdString());
-        QByteArray bytes = format == DocumentFormat::Word2007
-                               ? QByteArray(kDocxSignature, sizeof kDocxSignature - 1)
-                               : QByteArray(kDocSignature, sizeof kDocSignature - 1);
-        bytes += '\n' + m_content->join(QLatin1Char('\n')).toUtf8() + '\n';
+        QByteArray bytes;
+        if (falseSave == FakeWordEngine::FalseSave::None) {
+            bytes = format == DocumentFormat::Word2007 ? QByteArray(kDocxSignature, sizeof kDocxSignature - 1)
+                                                       : QByteArray(kDocSignature, sizeof kDocSignature - 1);
+            bytes += '\n' + m_content->join(QLatin1Char('\n')).toUtf8() + '\n';
+        }
         if (file.write(bytes) != bytes.size() || !file.flush())
             throw WordError("fake engine: cannot write " + fileName.toStdString());
     }
@@ -227,6 +246,13 @@ void FakeWordEngine::delayAt(const QString &operation, std::chrono::milliseconds
     m_state->rules.push_back({Rule::Kind::Delay, operation, nthCall, 0, duration});
 }
 
+void FakeWordEngine::falseSaves(FalseSave kind, QString sourcePage)
+{
+    std::lock_guard lock(m_state->mutex);
+    m_state->falseSave = kind;
+    m_state->sourcePage = std::move(sourcePage);
+}
+
 void FakeWordEngine::record(const QString &operation, const QString &argument)
 {
     std::lock_guard lock(m_state->mutex);
@@ -262,4 +288,5 @@ void FakeWordEngine::reset()
     m_state->counts.clear();
     m_state->rules.clear();
     m_state->failObtain = false;
+    m_state->falseSave = FalseSave::None;
 }

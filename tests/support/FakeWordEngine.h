@@ -49,6 +49,10 @@ public:
     // Makes the named operation (every call, or only its nthCall-th) take the given time before it
     // goes on normally, as a large page keeps a real engine busy.
     void delayAt(const QString &operation, std::chrono::milliseconds duration, int nthCall = 0);
+    // What saveAs does instead of writing a document, while it still reports success: like an engine
+    // that claims a save it did not make.
+    enum class FalseSave { None, WritesNothing, WritesEmptyFile, WritesTheSourcePage };
+    void falseSaves(FalseSave kind, QString sourcePage = {});
     // Adds a test's own event (for example a pause) to the call record, in order with the engine calls.
     void record(const QString &operation, const QString &argument = {});
 

@@ -59,6 +59,14 @@ ScriptedReply ScriptedReply::silent()
     return reply;
 }
 
+ScriptedReply ScriptedReply::endless(std::string piece)
+{
+    ScriptedReply reply;
+    reply.kind = Kind::Endless;
+    reply.body = std::move(piece);
+    return reply;
+}
+
 bool RecordedRequest::hasHeader(const std::string &name) const
 {
     for (const auto &[key, value] : headers) {
@@ -116,6 +124,13 @@ LoopbackHttpServer::LoopbackHttpServer() : m_server(std::make_unique<httplib::Se
                         waitUntilStopping();
                     return false;
                 });
+            break;
+        }
+        case ScriptedReply::Kind::Endless: {
+            const std::string piece = reply.body;
+            response.set_chunked_content_provider(
+                "application/octet-stream",
+                [piece](size_t, httplib::DataSink &sink) { return sink.write(piece.data(), piece.size()); });
             break;
         }
         case ScriptedReply::Kind::Silent:

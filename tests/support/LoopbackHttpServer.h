@@ -26,6 +26,7 @@ struct ScriptedReply
         Stall,    // announces `announcedLength`, sends `body`, then sends nothing more
         Break,    // announces `announcedLength`, sends `body`, then closes the connection
         Silent,   // reads the request and never answers
+        Endless,  // a chunked body that repeats `body` until the client goes away
     };
     Kind kind = Kind::Body;
     int status = 200;
@@ -39,6 +40,7 @@ struct ScriptedReply
     static ScriptedReply stall(std::string sentPart, size_t announcedLength);
     static ScriptedReply breakOff(std::string sentPart, size_t announcedLength);
     static ScriptedReply silent();
+    static ScriptedReply endless(std::string piece);
 };
 
 struct RecordedRequest

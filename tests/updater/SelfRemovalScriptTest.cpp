@@ -18,6 +18,7 @@ namespace {
 
 const QString Updater = QStringLiteral("/opt/quill maker/Update");
 const QString UpdaterDir = QStringLiteral("/opt/quill maker/");
+const QString ScriptPath = QStringLiteral("/tmp/quillmaker-update-Ab12Cd/.delme.sh");
 
 QString scriptWithStart(const QString &startLine)
 {
@@ -28,7 +29,9 @@ QString scriptWithStart(const QString &startLine)
                           "  n=$((n + 1))\n"
                           "  rm -f -- '/opt/quill maker/Update'\n"
                           "done\n") +
-           startLine + QStringLiteral("rm -f -- .delme.sh\n");
+           startLine +
+           QStringLiteral("rm -f -- '/tmp/quillmaker-update-Ab12Cd/.delme.sh'\n"
+                          "rmdir -- '/tmp/quillmaker-update-Ab12Cd'\n");
 }
 
 struct ScriptCase
@@ -45,7 +48,7 @@ class SelfRemovalScriptTextTest : public ::testing::TestWithParam<ScriptCase>
 
 TEST_P(SelfRemovalScriptTextTest, IsExactly)
 {
-    EXPECT_EQ(SelfRemovalScript::text(Updater, UpdaterDir, GetParam().programName),
+    EXPECT_EQ(SelfRemovalScript::text(Updater, UpdaterDir, GetParam().programName, ScriptPath),
               scriptWithStart(GetParam().startLine));
 }
 
@@ -72,10 +75,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SelfRemovalScriptTest, QuotesAFolderThatHoldsQuotes)
 {
-    const QString text = SelfRemovalScript::text(QStringLiteral("/tmp/it's/Update"),
-                                                 QStringLiteral("/tmp/it's/"), QStringLiteral("App"));
+    const QString text =
+        SelfRemovalScript::text(QStringLiteral("/tmp/it's/Update"), QStringLiteral("/tmp/it's/"),
+                                QStringLiteral("App"), QStringLiteral("/tmp/it's/.delme.sh"));
     EXPECT_TRUE(text.contains(QStringLiteral("rm -f -- '/tmp/it'\\''s/Update'\n"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("\n'/tmp/it'\\''s/App' &\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("rm -f -- '/tmp/it'\\''s/.delme.sh'\n"))) << text.toStdString();
 }
 
 // The script in a temporary folder: the updater, the program it starts and the folder it runs in.
@@ -86,10 +91,18 @@ protected:
     {
         updaterDir = QDir(folder.path()).filePath(QStringLiteral("program 'one'")) + QLatin1Char('/');
         scriptDir = QDir(folder.path()).filePath(QStringLiteral("work"));
+        tempDir = QDir(folder.path()).filePath(QStringLiteral("temp"));
         QDir().mkpath(updaterDir);
         QDir().mkpath(scriptDir);
+        QDir().mkpath(tempDir);
         updater = updaterDir + QStringLiteral("Update");
-        environment.scriptDir = scriptDir;
+        environment.workingDir = scriptDir;
+        environment.scriptParentDir = tempDir;
+    }
+
+    QStringList tempEntries() const
+    {
+        return QDir(tempDir).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden);
     }
 
     static void writeExecutable(const QString &path, const QByteArray &text)
@@ -120,6 +133,7 @@ protected:
     QTemporaryDir folder;
     QString updaterDir;
     QString scriptDir;
+    QString tempDir;
     QString updater;
     UpdaterEnvironment environment;
 };
@@ -138,7 +152,11 @@ TEST_F(SelfRemovalScriptRunTest, RemovesTheRunningUpdaterStartsTheProgramAndRemo
     EXPECT_TRUE(disappears(updater));
     // The program runs in the script's folder, which is the updater's current directory.
     EXPECT_TRUE(appears(QDir(scriptDir).filePath(QStringLiteral("started-by-script"))));
-    EXPECT_TRUE(disappears(QDir(scriptDir).filePath(QStringLiteral(".delme.sh"))));
+    // The script's private folder goes with the script.
+    QDeadlineTimer deadline(20000);
+    while (!tempEntries().isEmpty() && !deadline.hasExpired())
+        QThread::msleep(20);
+    EXPECT_EQ(tempEntries(), QStringList());
     running.kill();
     running.waitForFinished();
 }
@@ -159,18 +177,22 @@ TEST_F(SelfRemovalScriptRunTest, NameNotAcceptedStartsNothing)
     };
     // "a & b" would start "a" in a shell that took the name as it is.
     SelfRemovalScript::start(environment, updater, updaterDir, QStringLiteral("a & b"));
-    EXPECT_EQ(started, (QStringList{QStringLiteral("setsid"), QStringLiteral("/bin/sh"),
-                                    QStringLiteral(".delme.sh"), scriptDir}));
+    ASSERT_EQ(started.size(), 4);
+    EXPECT_EQ(started.mid(0, 2), (QStringList{QStringLiteral("/usr/bin/setsid"), QStringLiteral("/bin/sh")}));
+    EXPECT_TRUE(started.at(2).startsWith(tempDir + QStringLiteral("/quillmaker-update-")))
+        << started.at(2).toStdString();
+    EXPECT_TRUE(started.at(2).endsWith(QStringLiteral("/.delme.sh"))) << started.at(2).toStdString();
+    EXPECT_EQ(started.at(3), scriptDir);
     EXPECT_FALSE(QFileInfo::exists(updater));
     EXPECT_FALSE(QFileInfo::exists(QDir(scriptDir).filePath(QStringLiteral("started-by-script"))));
-    EXPECT_FALSE(QFileInfo::exists(QDir(scriptDir).filePath(QStringLiteral(".delme.sh"))));
+    EXPECT_EQ(tempEntries(), QStringList());
 }
 
 TEST_F(SelfRemovalScriptRunTest, ScriptThatCannotBeWrittenStartsNothing)
 {
     const QString regularFile = QDir(folder.path()).filePath(QStringLiteral("plain-file"));
     writeExecutable(regularFile, "");
-    environment.scriptDir = regularFile + QStringLiteral("/work");
+    environment.scriptParentDir = regularFile + QStringLiteral("/work");
     bool started = false;
     environment.startDetached = [&](const QString &, const QStringList &, const QString &) {
         started = true;
@@ -178,6 +200,31 @@ TEST_F(SelfRemovalScriptRunTest, ScriptThatCannotBeWrittenStartsNothing)
     EXPECT_THROW(SelfRemovalScript::start(environment, updater, updaterDir, QStringLiteral("App")),
                  UpdateWriteError);
     EXPECT_FALSE(started);
+}
+
+// Another user's link at the script's old place (the current folder) or a guessed name in the shared
+// temporary folder must not receive the script.
+TEST_F(SelfRemovalScriptRunTest, ScriptGoesIntoAPrivateFolderNotThroughAPlantedLink)
+{
+    const QString victim = QDir(folder.path()).filePath(QStringLiteral("victim"));
+    writeExecutable(victim, "keep me\n");
+    ASSERT_TRUE(QFile::link(victim, QDir(scriptDir).filePath(QStringLiteral(".delme.sh"))));
+    QString scriptPath;
+    environment.startDetached = [&](const QString &, const QStringList &arguments, const QString &) {
+        scriptPath = arguments.at(1);
+    };
+
+    SelfRemovalScript::start(environment, updater, updaterDir, QStringLiteral("App"));
+
+    QFile kept(victim);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("keep me\n"));
+    const QFileInfo script(scriptPath);
+    EXPECT_TRUE(script.isFile() && !script.isSymLink()) << scriptPath.toStdString();
+    EXPECT_EQ(QFile::permissions(script.absolutePath()) &
+                  (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                   QFile::WriteOther | QFile::ExeOther),
+              QFile::Permissions());
 }
 
 } // namespace

@@ -5,11 +5,13 @@
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/updater/TestSigningKey.h"
+#include "updater/UpdateSignature.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -18,6 +20,8 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr char ListPath[] = "/quillmaker/UpdateList.ini";
+constexpr char ListSignaturePath[] = "/quillmaker/UpdateList.ini.sig";
+constexpr char VersionPath[] = "/quillmaker/LastVer.ini";
 
 // Records what the run shows instead of showing it.
 class RecordingHost : public UpdateRunHost
@@ -48,7 +52,7 @@ int unixMode(const QString &path)
 
 class UpdateRunTest : public ::testing::Test
 {
-protected:
+public:
     UpdateRunTest()
     {
         updaterDir = folder.path() + QLatin1Char('/');
@@ -61,16 +65,41 @@ protected:
         environment.pause = [this](std::chrono::milliseconds duration) { pauses.push_back(duration); };
     }
 
-    // Serves `bytes` at /files/<name> with a valid signature beside it.
-    std::string serveSigned(const std::string &name, const QByteArray &bytes)
+    // The publisher's signature of a file listed as listName in the release `version`.
+    std::string fileSignature(const std::string &listName, const QByteArray &bytes,
+                              const TestSigningKey &signer) const
+    {
+        return signer.sign(UpdateSignature::fileMessage(version, QString::fromStdString(listName), bytes))
+            .toStdString();
+    }
+
+    // Serves `bytes` at /files/<name> with a valid signature beside it for the list name listName
+    // (empty: the same name).
+    std::string serveSigned(const std::string &name, const QByteArray &bytes,
+                            const std::string &listName = {})
     {
         const std::string path = "/files/" + name;
         server.setReply(path, ScriptedReply::ok(bytes.toStdString()));
-        server.setReply(path + ".sig", ScriptedReply::ok(key.sign(bytes).toStdString()));
+        server.setReply(path + ".sig",
+                        ScriptedReply::ok(fileSignature(listName.empty() ? name : listName, bytes, key)));
         return server.url(path).toStdString();
     }
 
-    void serveList(const std::string &text) { server.setReply(ListPath, ScriptedReply::ok(text)); }
+    // The list, its signature for the release `version`, and the version file.
+    void serveList(const std::string &text)
+    {
+        server.setReply(ListPath, ScriptedReply::ok(text));
+        signList(text);
+    }
+
+    void signList(const std::string &text)
+    {
+        server.setReply(
+            ListSignaturePath,
+            ScriptedReply::ok(key.sign(UpdateSignature::listMessage(version, QByteArray::fromStdString(text)))
+                                  .toStdString()));
+        server.setReply(VersionPath, ScriptedReply::ok(version.toStdString() + "\r\n"));
+    }
 
     std::optional<QString> run() { return runUpdate(environment, updaterDir, executablePath, host); }
 
@@ -99,6 +128,9 @@ protected:
     UpdaterEnvironment environment;
     RecordingHost host;
     std::vector<std::chrono::milliseconds> pauses;
+    QString version = QStringLiteral("2.0.0.0");
+    // The list as served, for cases that change it.
+    std::string listText;
 };
 
 TEST_F(UpdateRunTest, DownloadsEveryEntryAndHandsOverTheProgramName)
@@ -142,15 +174,17 @@ TEST_F(UpdateRunTest, RequestsCarryTheirClientsHeaders)
     serveList(entry("a", serveSigned("a", "A")));
     run();
     const std::vector<RecordedRequest> requests = server.requests();
-    ASSERT_EQ(requests.size(), 3u);
-    EXPECT_EQ(requests[0].path, ListPath);
-    EXPECT_EQ(requests[0].header("User-Agent"),
-              "Mozilla/5.0 (compatible; MSIE 9.0; Windows NT 6.1; Trident/5.0;KX904/1.0.0.0.0)");
-    EXPECT_EQ(requests[0].header("Accept"), "*.*");
-    EXPECT_EQ(requests[1].path, "/files/a");
-    EXPECT_EQ(requests[1].header("User-Agent"), "Mozilla/3.0 (compatible; Indy Library)");
-    EXPECT_EQ(requests[1].header("Accept"), "text/html, */*");
-    EXPECT_EQ(requests[2].path, "/files/a.sig");
+    ASSERT_EQ(requests.size(), 5u);
+    const std::string paths[] = {ListPath, ListSignaturePath, VersionPath, "/files/a", "/files/a.sig"};
+    for (size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(requests[i].path, paths[i]);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(requests[i].header("User-Agent"),
+                  "Mozilla/5.0 (compatible; MSIE 9.0; Windows NT 6.1; Trident/5.0;KX904/1.0.0.0.0)");
+        EXPECT_EQ(requests[i].header("Accept"), "*.*");
+    }
+    EXPECT_EQ(requests[3].header("User-Agent"), "Mozilla/3.0 (compatible; Indy Library)");
+    EXPECT_EQ(requests[3].header("Accept"), "text/html, */*");
 }
 
 struct ListFetchCase
@@ -159,6 +193,8 @@ struct ListFetchCase
     std::vector<ScriptedReply> replies;
     int requests;
     bool failureMessage;
+    // The list's signature and the version file, fetched once a non-empty list has arrived.
+    int verificationRequests = 0;
 };
 
 class ListFetchTest : public UpdateRunTest, public ::testing::WithParamInterface<ListFetchCase>
@@ -168,11 +204,12 @@ class ListFetchTest : public UpdateRunTest, public ::testing::WithParamInterface
 TEST_P(ListFetchTest, MakesUpToFiveAttempts)
 {
     server.setReplies(ListPath, GetParam().replies);
+    signList(GetParam().replies.back().body);
     EXPECT_EQ(run(), std::nullopt);
     EXPECT_EQ(server.requestCount(ListPath), GetParam().requests);
     EXPECT_EQ(host.messages,
               GetParam().failureMessage ? QStringList{QStringLiteral("获取下载列表失败！")} : QStringList{});
-    EXPECT_EQ(server.requests().size(), size_t(GetParam().requests));
+    EXPECT_EQ(server.requests().size(), size_t(GetParam().requests + GetParam().verificationRequests));
     EXPECT_TRUE(folderEntries().isEmpty());
 }
 
@@ -190,11 +227,13 @@ INSTANTIATE_TEST_SUITE_P(
         ListFetchCase{"NoEntries",
                       {ScriptedReply::ok("[RunFile name=\"App\"][/RunFile]\r\n[file name=\"a\"][/file]")},
                       1,
-                      false},
+                      false,
+                      2},
         ListFetchCase{"NotUtf8",
                       {ScriptedReply::ok("[file name=\"\xb3\xcc\" path=\"http://127.0.0.1:1/x\"][/file]")},
                       1,
-                      false}),
+                      false,
+                      2}),
     [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(UpdateRunTest, UnreachableServerShowsTheFailure)
@@ -257,7 +296,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(UpdateRunTest, RedirectedFileIsWrittenWhenItsSignatureMatches)
 {
     const QByteArray bytes = "moved file";
-    serveSigned("moved", bytes);
+    serveSigned("moved", bytes, "f");
     server.setReply("/files/f", ScriptedReply::redirect("/files/moved"));
     server.setReply("/files/f.sig", ScriptedReply::redirect("/files/moved.sig"));
     serveList(entry("f", server.url("/files/f").toStdString()));
@@ -286,9 +325,9 @@ TEST_P(SignatureCheckTest, WritesOnlyAuthenticFiles)
     if (GetParam().signature == 1)
         server.setReply("/files/f.sig", ScriptedReply::error(404));
     if (GetParam().signature == 2)
-        server.setReply("/files/f.sig", ScriptedReply::ok(stranger.sign(bytes).toStdString()));
+        server.setReply("/files/f.sig", ScriptedReply::ok(fileSignature("f", bytes, stranger)));
     if (GetParam().signature == 3)
-        server.setReply("/files/f.sig", ScriptedReply::ok(key.sign("other bytes").toStdString()));
+        server.setReply("/files/f.sig", ScriptedReply::ok(fileSignature("f", "other bytes", key)));
     if (!GetParam().keyBuiltIn)
         environment.publicKey.clear();
     QFile old(updaterDir + QStringLiteral("f"));
@@ -299,7 +338,10 @@ TEST_P(SignatureCheckTest, WritesOnlyAuthenticFiles)
 
     run();
     EXPECT_EQ(written(QStringLiteral("f")), GetParam().written ? bytes : QByteArray("old version"));
-    EXPECT_EQ(host.messages, QStringList{QStringLiteral("程序更新完成！请重新启动程序！")});
+    // Without a key not even the list can be trusted.
+    EXPECT_EQ(host.messages,
+              QStringList{GetParam().keyBuiltIn ? QStringLiteral("程序更新完成！请重新启动程序！")
+                                                : QStringLiteral("获取下载列表失败！")});
 }
 
 INSTANTIATE_TEST_SUITE_P(UpdateRun, SignatureCheckTest,
@@ -314,7 +356,7 @@ TEST_F(UpdateRunTest, SignatureIsTriedThreeTimes)
 {
     serveSigned("f", "bytes");
     server.setReplies("/files/f.sig", {ScriptedReply::error(500), ScriptedReply::error(500),
-                                       ScriptedReply::ok(key.sign("bytes").toStdString())});
+                                       ScriptedReply::ok(fileSignature("f", "bytes", key))});
     serveList(entry("f", server.url("/files/f").toStdString()));
     run();
     EXPECT_EQ(server.requestCount("/files/f.sig"), 3);
@@ -389,7 +431,7 @@ TEST_F(UpdateRunTest, ReplacedFileKeepsItsPermissions)
 TEST_F(UpdateRunTest, FileThatCannotBeWrittenEndsTheRunAtThatEntry)
 {
     serveList(entry("first", serveSigned("first", "1")) +
-              entry("missing/folder/file", serveSigned("file", "2")) +
+              entry("missing/folder/file", serveSigned("file", "2", "missing/folder/file")) +
               entry("third", serveSigned("third", "3")));
     EXPECT_THROW(run(), UpdateWriteError);
     EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("first")});
@@ -419,6 +461,181 @@ TEST_F(UpdateRunTest, OnlyHttpAddressesAreFetched)
     serveList(entry("copy", "file://" + secret.fileName().toStdString()));
     run();
     EXPECT_FALSE(QFileInfo::exists(updaterDir + QStringLiteral("copy")));
+}
+
+// ---- Authenticity of the list and of the release --------------------------------------------------
+
+struct ListAuthenticityCase
+{
+    const char *name;
+    std::function<void(UpdateRunTest &)> tamper;
+};
+
+class ListAuthenticityTest : public UpdateRunTest, public ::testing::WithParamInterface<ListAuthenticityCase>
+{
+};
+
+// Whoever can answer in the server's place chooses no file: without the publisher's signature of this
+// very list for this very version nothing is fetched or written.
+TEST_P(ListAuthenticityTest, WritesNothing)
+{
+    listText =
+        "[RunFile name=\"Quillmaker\"][/RunFile]\r\n" + entry("Quillmaker", serveSigned("Quillmaker", "P"));
+    serveList(listText);
+    GetParam().tamper(*this);
+
+    EXPECT_EQ(run(), std::nullopt);
+    EXPECT_EQ(host.messages, QStringList{QStringLiteral("获取下载列表失败！")});
+    EXPECT_EQ(server.requestCount("/files/Quillmaker"), 0);
+    EXPECT_TRUE(folderEntries().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    UpdateRun, ListAuthenticityTest,
+    ::testing::Values(
+        ListAuthenticityCase{
+            "Unsigned",
+            [](UpdateRunTest &f) { f.server.setReply(ListSignaturePath, ScriptedReply::error(404)); }},
+        ListAuthenticityCase{"EntryAdded",
+                             [](UpdateRunTest &f) {
+                                 f.server.setReply(
+                                     ListPath,
+                                     ScriptedReply::ok(f.listText + UpdateRunTest::entry(
+                                                                        "evil", f.serveSigned("evil", "E"))));
+                             }},
+        ListAuthenticityCase{
+            "AnotherKey",
+            [](UpdateRunTest &f) {
+                const TestSigningKey stranger;
+                f.server.setReply(ListSignaturePath,
+                                  ScriptedReply::ok(stranger
+                                                        .sign(UpdateSignature::listMessage(
+                                                            f.version, QByteArray::fromStdString(f.listText)))
+                                                        .toStdString()));
+            }},
+        ListAuthenticityCase{
+            "SignedForAnotherVersion",
+            [](UpdateRunTest &f) { f.server.setReply(VersionPath, ScriptedReply::ok("2.0.0.1")); }},
+        ListAuthenticityCase{
+            "NoVersionFile",
+            [](UpdateRunTest &f) { f.server.setReply(VersionPath, ScriptedReply::error(404)); }},
+        ListAuthenticityCase{"FileSignatureServedAsListSignature",
+                             [](UpdateRunTest &f) {
+                                 f.server.setReply(
+                                     ListSignaturePath,
+                                     ScriptedReply::ok(f.fileSignature(
+                                         "UpdateList.ini", QByteArray::fromStdString(f.listText), f.key)));
+                             }},
+        ListAuthenticityCase{"NoKeyBuiltIn", [](UpdateRunTest &f) { f.environment.publicKey.clear(); }}),
+    [](const auto &row) { return std::string(row.param.name); });
+
+struct ReleaseVersionCase
+{
+    const char *name;
+    const char *release;
+    bool installed;
+};
+
+class ReleaseVersionTest : public UpdateRunTest, public ::testing::WithParamInterface<ReleaseVersionCase>
+{
+};
+
+// A whole older release, signed by the publisher in its day, served again in place of the new one:
+// only a release above the installed program (2.0.0.0) is installed.
+TEST_P(ReleaseVersionTest, InstallsOnlyANewerRelease)
+{
+    const QString program = updaterDir + QStringLiteral("Quillmaker");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QM_INSTALLED_PROGRAM_2_0), program));
+    const QByteArray installed = written(QStringLiteral("Quillmaker"));
+    version = QString::fromLatin1(GetParam().release);
+    serveList("[RunFile name=\"Quillmaker\"][/RunFile]\r\n" +
+              entry("Quillmaker", serveSigned("Quillmaker", "release " + QByteArray(GetParam().release))));
+
+    run();
+    EXPECT_EQ(written(QStringLiteral("Quillmaker")),
+              GetParam().installed ? "release " + QByteArray(GetParam().release) : installed);
+    EXPECT_EQ(host.messages,
+              QStringList{GetParam().installed ? QStringLiteral("程序更新完成！请重新启动程序！")
+                                               : QStringLiteral("获取下载列表失败！")});
+}
+
+INSTANTIATE_TEST_SUITE_P(UpdateRun, ReleaseVersionTest,
+                         ::testing::Values(ReleaseVersionCase{"Older", "1.9.9.9", false},
+                                           ReleaseVersionCase{"Same", "2.0.0.0", false},
+                                           ReleaseVersionCase{"NotAVersion", "latest", false},
+                                           ReleaseVersionCase{"NextBuild", "2.0.0.1", true},
+                                           ReleaseVersionCase{"NextMajorShort", "3", true}),
+                         [](const auto &row) { return std::string(row.param.name); });
+
+// The publisher signed readme.txt as readme.txt; listed as the program, it would be written with the
+// program's name, made executable and started.
+TEST_F(UpdateRunTest, SignedFileListedUnderAnotherNameIsNotWritten)
+{
+    const std::string readme = serveSigned("readme.txt", "#!/bin/sh\necho not the program\n");
+    serveList("[RunFile name=\"Quillmaker\"][/RunFile]\r\n" + entry("Quillmaker", readme) +
+              entry("readme.txt", readme));
+    run();
+    EXPECT_FALSE(QFileInfo::exists(updaterDir + QStringLiteral("Quillmaker")));
+    EXPECT_EQ(written(QStringLiteral("readme.txt")), QByteArray("#!/bin/sh\necho not the program\n"));
+}
+
+TEST_F(UpdateRunTest, FileOfAnotherReleaseIsNotWritten)
+{
+    const std::string address = serveSigned("f", "old release bytes");
+    version = QStringLiteral("2.0.0.1");
+    serveList(entry("f", address));
+    run();
+    EXPECT_FALSE(QFileInfo::exists(updaterDir + QStringLiteral("f")));
+}
+
+// ---- Writes that follow no link -----------------------------------------------------------------
+
+struct PlantedLinkCase
+{
+    const char *name;
+    const char *entryName;
+    // Where the link goes, relative to the updater's folder, and whether it points at the folder
+    // outside rather than at the file in it.
+    const char *linkAt;
+    bool linkToFolder;
+};
+
+class PlantedLinkTest : public UpdateRunTest, public ::testing::WithParamInterface<PlantedLinkCase>
+{
+};
+
+TEST_P(PlantedLinkTest, LeavesTheLinksTargetUntouched)
+{
+    QTemporaryDir outside;
+    const QString victim = QDir(outside.path()).filePath(QStringLiteral("victim"));
+    QFile file(victim);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("precious");
+    file.close();
+    ASSERT_TRUE(QFile::link(GetParam().linkToFolder ? outside.path() : victim,
+                            updaterDir + QLatin1String(GetParam().linkAt)));
+    serveList(entry(GetParam().entryName, serveSigned("x", "attacker's bytes", GetParam().entryName)));
+
+    EXPECT_THROW(run(), UpdateWriteError);
+    QFile kept(victim);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("precious"));
+    EXPECT_EQ(QDir(outside.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+              QStringList{QStringLiteral("victim")});
+}
+
+INSTANTIATE_TEST_SUITE_P(UpdateRun, PlantedLinkTest,
+                         ::testing::Values(PlantedLinkCase{"AtTheTarget", "Quillmaker", "Quillmaker", false},
+                                           PlantedLinkCase{"FolderOnTheWay", "sub/victim", "sub", true}),
+                         [](const auto &row) { return std::string(row.param.name); });
+
+TEST_F(UpdateRunTest, EndlessListStopsAtItsBound)
+{
+    server.setReply(ListPath,
+                    ScriptedReply::endless("[file name=\"a\" path=\"http://127.0.0.1:1/a\"][/file]\r\n"));
+    EXPECT_EQ(run(), std::nullopt);
+    EXPECT_EQ(host.messages, QStringList{QStringLiteral("获取下载列表失败！")});
+    EXPECT_EQ(server.requestCount(ListPath), 5);
 }
 
 TEST_F(UpdateRunTest, NoServerAddressSendsNothing)

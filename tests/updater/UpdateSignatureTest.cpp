@@ -61,4 +61,32 @@ TEST(UpdateSignatureTest, PublicKeyNeedsExactlySixtyFourHexDigits)
     EXPECT_TRUE(UpdateSignature::parsePublicKey(QString(64, QLatin1Char('g'))).isEmpty());
 }
 
+// The publisher's tool and every updater must agree on these bytes to the last one.
+TEST(UpdateSignatureTest, SignedMessagesAreTagVersionNameAndBytesSeparatedByNul)
+{
+    EXPECT_EQ(UpdateSignature::listMessage(QStringLiteral("1.2.0.0"), "[file]"),
+              QByteArray("quillmaker-update-list\0"
+                         "1.2.0.0\0"
+                         "[file]",
+                         37));
+    EXPECT_EQ(UpdateSignature::fileMessage(QStringLiteral("1.2.0.0"), QStringLiteral("程序"), "MZ"),
+              QByteArray("quillmaker-update-file\0"
+                         "1.2.0.0\0"
+                         "\xE7\xA8\x8B\xE5\xBA\x8F\0"
+                         "MZ",
+                         40));
+}
+
+// Moving the boundary between name and bytes, or between version and name, changes the message, so a
+// signature for one file never covers another that glues the same characters differently.
+TEST(UpdateSignatureTest, NoTwoPartitionsGiveTheSameMessage)
+{
+    EXPECT_NE(UpdateSignature::fileMessage(QStringLiteral("1"), QStringLiteral("ab"), "c"),
+              UpdateSignature::fileMessage(QStringLiteral("1"), QStringLiteral("a"), "bc"));
+    EXPECT_NE(UpdateSignature::fileMessage(QStringLiteral("1.2"), QStringLiteral("x"), "y"),
+              UpdateSignature::fileMessage(QStringLiteral("1"), QStringLiteral(".2x"), "y"));
+    EXPECT_NE(UpdateSignature::listMessage(QStringLiteral("1"), "x"),
+              UpdateSignature::fileMessage(QStringLiteral("1"), QString(), "x"));
+}
+
 } // namespace

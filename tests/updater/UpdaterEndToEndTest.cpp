@@ -2,7 +2,6 @@
 // SPDX-FileCopyrightText: Quillmaker developers
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/QtPrinters.h"
-#include "tests/updater/TestSigningKey.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -21,6 +20,23 @@ QByteArray readFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// Runs the publisher's signing tool; its standard output.
+QByteArray signTool(const QStringList &arguments)
+{
+    QProcess tool;
+    tool.start(QStringLiteral(QM_SIGN_TOOL), arguments);
+    EXPECT_TRUE(tool.waitForFinished(30000));
+    EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    return tool.readAllStandardOutput();
+}
+
 bool waitFor(const std::function<bool()> &condition)
 {
     QDeadlineTimer deadline(30000);
@@ -29,14 +45,18 @@ bool waitFor(const std::function<bool()> &condition)
     return condition();
 }
 
-// A whole update of a program folder: the updater process runs to its end, then its script removes
-// it, starts the updated program and removes itself.
+// A whole update of a program folder, published as the README says with the signing tool: the updater
+// process runs to its end, then its script removes it, starts the updated program and removes itself.
 TEST(UpdaterEndToEndTest, UpdatesTheFolderRemovesItselfAndStartsTheProgram)
 {
     LoopbackHttpServer server;
-    const TestSigningKey key;
     QTemporaryDir programDir;
     QTemporaryDir workDir;
+    QTemporaryDir publishDir;
+    QTemporaryDir tempDir;
+    const QString secretKey = QDir(publishDir.path()).filePath(QStringLiteral("secret.key"));
+    const QString publicKey = QString::fromLatin1(signTool({QStringLiteral("keygen"), secretKey}).trimmed());
+    ASSERT_EQ(publicKey.size(), 64);
     const QString program = QDir(programDir.path()).filePath(QStringLiteral("App"));
     const QString updater = QDir(programDir.path()).filePath(QStringLiteral("Update"));
 
@@ -51,16 +71,35 @@ TEST(UpdaterEndToEndTest, UpdatesTheFolderRemovesItselfAndStartsTheProgram)
     const QByteArray readme = "Read me first.\n";
     QByteArray list = readFile(QStringLiteral(QM_TEST_DATA_DIR "/updater/list-program-and-readme.ini"));
     list.replace("{SERVER}", server.baseUrl().toUtf8());
-    server.setReply("/quillmaker/UpdateList.ini", ScriptedReply::ok(list.toStdString()));
-    server.setReply("/files/App", ScriptedReply::ok(newProgram.toStdString()));
-    server.setReply("/files/App.sig", ScriptedReply::ok(key.sign(newProgram).toStdString()));
-    server.setReply("/files/readme.txt", ScriptedReply::ok(readme.toStdString()));
-    server.setReply("/files/readme.txt.sig", ScriptedReply::ok(key.sign(readme).toStdString()));
+    const QString version = QStringLiteral("1.2.0.0");
+    const QDir publish(publishDir.path());
+    writeFile(publish.filePath(QStringLiteral("UpdateList.ini")), list);
+    writeFile(publish.filePath(QStringLiteral("App")), newProgram);
+    writeFile(publish.filePath(QStringLiteral("readme.txt")), readme);
+    signTool(
+        {QStringLiteral("list"), secretKey, version, publish.filePath(QStringLiteral("UpdateList.ini"))});
+    signTool({QStringLiteral("file"), secretKey, version, QStringLiteral("App"),
+              publish.filePath(QStringLiteral("App"))});
+    signTool({QStringLiteral("file"), secretKey, version, QStringLiteral("readme.txt"),
+              publish.filePath(QStringLiteral("readme.txt"))});
+    const auto serve = [&](const std::string &path, const QString &file) {
+        server.setReply(path, ScriptedReply::ok(readFile(publish.filePath(file)).toStdString()));
+    };
+    server.setReply("/quillmaker/LastVer.ini", ScriptedReply::ok(version.toStdString() + "\r\n"));
+    serve("/quillmaker/UpdateList.ini", QStringLiteral("UpdateList.ini"));
+    serve("/quillmaker/UpdateList.ini.sig", QStringLiteral("UpdateList.ini.sig"));
+    serve("/files/App", QStringLiteral("App"));
+    serve("/files/App.sig", QStringLiteral("App.sig"));
+    serve("/files/readme.txt", QStringLiteral("readme.txt"));
+    serve("/files/readme.txt.sig", QStringLiteral("readme.txt.sig"));
 
     // Started the way the main program starts it: from the main program's current directory.
     QProcess process;
     process.setWorkingDirectory(workDir.path());
-    process.start(updater, {server.baseUrl(), key.publicKeyHex()});
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), tempDir.path());
+    process.setProcessEnvironment(environment);
+    process.start(updater, {server.baseUrl(), publicKey});
     ASSERT_TRUE(process.waitForFinished(60000));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 0);
@@ -72,8 +111,15 @@ TEST(UpdaterEndToEndTest, UpdatesTheFolderRemovesItselfAndStartsTheProgram)
     const QString started = QDir(workDir.path()).filePath(QStringLiteral("started-program"));
     EXPECT_TRUE(waitFor([&] { return readFile(started) == "new\n"; }));
     EXPECT_TRUE(waitFor([&] { return !QFileInfo::exists(updater); }));
-    EXPECT_TRUE(waitFor(
-        [&] { return !QFileInfo::exists(QDir(workDir.path()).filePath(QStringLiteral(".delme.sh"))); }));
+    // The script's private folder goes with the script.
+    EXPECT_TRUE(waitFor([&] {
+        return QDir(tempDir.path())
+            .entryList({QStringLiteral("quillmaker-update-*")}, QDir::AllEntries | QDir::Hidden)
+            .isEmpty();
+    })) << QDir(tempDir.path())
+               .entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden)
+               .join(QLatin1Char(' '))
+               .toStdString();
     EXPECT_EQ(
         QDir(programDir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden, QDir::Name),
         (QStringList{QStringLiteral("App"), QStringLiteral("readme.txt")}));

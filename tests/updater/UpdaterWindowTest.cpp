@@ -5,6 +5,7 @@
 #include "tests/updater/TestSigningKey.h"
 #include "updater/Fmain.h"
 #include "updater/SelfRemovalScript.h"
+#include "updater/UpdateSignature.h"
 
 #include <QApplication>
 #include <QDir>
@@ -21,6 +22,7 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr char ListPath[] = "/quillmaker/UpdateList.ini";
+const QString Version = QStringLiteral("1.1.0.0");
 
 struct ControlCase
 {
@@ -89,7 +91,8 @@ protected:
         environment.publicKey = key.publicKeyHex();
         environment.codeSet = "UTF-8";
         environment.executablePath = QDir(programDir.path()).filePath(QStringLiteral("Update"));
-        environment.scriptDir = workDir.path();
+        environment.workingDir = workDir.path();
+        environment.scriptParentDir = workDir.path();
         environment.listReadTimeout = 300ms;
         environment.pause = [this](std::chrono::milliseconds) {
             if (duringPause)
@@ -106,7 +109,10 @@ protected:
     void serveSigned(const std::string &name, const QByteArray &bytes)
     {
         server.setReply("/files/" + name, ScriptedReply::ok(bytes.toStdString()));
-        server.setReply("/files/" + name + ".sig", ScriptedReply::ok(key.sign(bytes).toStdString()));
+        server.setReply("/files/" + name + ".sig",
+                        ScriptedReply::ok(key.sign(UpdateSignature::fileMessage(
+                                                       Version, QString::fromStdString(name), bytes))
+                                              .toStdString()));
     }
 
     void serveList(const std::string &runFile, const std::vector<std::string> &names)
@@ -116,11 +122,19 @@ protected:
             list += "[file name=\"" + name + "\" path=\"" + server.url("/files/" + name).toStdString() +
                     "\"][/file]\r\n";
         server.setReply(ListPath, ScriptedReply::ok(list));
+        server.setReply(
+            std::string(ListPath) + ".sig",
+            ScriptedReply::ok(key.sign(UpdateSignature::listMessage(Version, QByteArray::fromStdString(list)))
+                                  .toStdString()));
+        server.setReply("/quillmaker/LastVer.ini", ScriptedReply::ok(Version.toStdString()));
     }
 
+    // The script the run started, read from the path it was started by.
     QString script() const
     {
-        QFile file(QDir(workDir.path()).filePath(QStringLiteral(".delme.sh")));
+        if (started.size() < 3)
+            return QString();
+        QFile file(started.at(2));
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
 
@@ -170,10 +184,13 @@ TEST_F(UpdaterWindowRunTest, CompletedRunStartsTheScriptAndEnds)
     form.btn1()->click();
 
     EXPECT_EQ(boxes, QStringList{QStringLiteral("Update|程序更新完成！请重新启动程序！")});
-    EXPECT_EQ(script(),
-              SelfRemovalScript::text(environment.executablePath, form.updaterDir(), QStringLiteral("App")));
-    EXPECT_EQ(started, (QStringList{QStringLiteral("setsid"), QStringLiteral("/bin/sh"),
-                                    QStringLiteral(".delme.sh"), workDir.path()}));
+    ASSERT_EQ(started.size(), 4);
+    EXPECT_EQ(script(), SelfRemovalScript::text(environment.executablePath, form.updaterDir(),
+                                                QStringLiteral("App"), started.at(2)));
+    EXPECT_EQ(started.at(0), QStringLiteral("/usr/bin/setsid"));
+    EXPECT_EQ(started.at(1), QStringLiteral("/bin/sh"));
+    EXPECT_TRUE(started.at(2).startsWith(workDir.path() + QStringLiteral("/quillmaker-update-")));
+    EXPECT_EQ(started.at(3), workDir.path());
     EXPECT_EQ(terminateRequests, 1);
     EXPECT_FALSE(form.isVisible());
     EXPECT_TRUE(form.btn1()->isEnabled());

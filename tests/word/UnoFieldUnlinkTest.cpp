@@ -53,7 +53,8 @@ TEST(UnoFieldUnlinkTest, CommentsAndScriptsAreRemovedAndOtherFieldsBecomeTheirTe
     EngineSandbox sandbox;
     UnoWordEngine engine(sandbox.identity());
     std::unique_ptr<WordApplication> app = engine.obtain();
-    std::unique_ptr<UnoConnection> connection = UnoConnection::tryConnect(sandbox.identity().pipeName());
+    std::unique_ptr<UnoConnection> connection =
+        UnoConnection::tryConnect(sandbox.identity().pipeName(), std::chrono::seconds(10));
     ASSERT_TRUE(connection);
     const uno::Reference<uno::XComponentContext> context = connection->engineContext();
 

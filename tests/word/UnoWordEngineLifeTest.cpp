@@ -3,17 +3,22 @@
 // Starting, reaching, losing and ending the real engine.
 #include "platform/word/EngineProcess.h"
 #include "platform/word/EngineProfile.h"
+#include "platform/word/PipeSocket.h"
 #include "platform/word/UnoWordEngine.h"
 #include "platform/word/WordError.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/word/EngineSandbox.h"
+#include "tests/word/ListeningSocket.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <chrono>
 #include <csignal>
+#include <functional>
 #include <future>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 
@@ -38,6 +43,86 @@ TEST(UnoWordEngineLifeTest, TheFirstStartPreparesTheProfileAndQuitLeavesNoProces
     EXPECT_TRUE(EngineProcess::find(sandbox.identity()).isEmpty());
     EXPECT_THROW(app->addDocument(), WordError);
 }
+
+// Nothing the engine makes is open to other users: it runs with the umask 077.
+TEST(UnoWordEngineLifeTest, TheEnginesSocketAndProfileAreOnlyOurs)
+{
+    EngineSandbox sandbox;
+    UnoWordEngine engine(sandbox.identity());
+    std::unique_ptr<WordApplication> app = engine.obtain();
+    for (const QString &path :
+         {PipeSocket::path(sandbox.identity().pipeName()),
+          sandbox.identity().profileDir() + QStringLiteral("/user/registrymodifications.xcu")}) {
+        struct stat status = {};
+        ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &status), 0) << path.toStdString();
+        EXPECT_EQ(status.st_mode & 077, 0u) << path.toStdString();
+    }
+    app->quit();
+}
+
+struct ForeignOccupant
+{
+    const char *name;
+    // Giving a socket to another user needs root (as CI runs).
+    bool needsRoot;
+    // Puts it at the path; gives the listener when it is a socket.
+    std::function<std::unique_ptr<ListeningSocket>(const QString &path)> plant;
+};
+
+void PrintTo(const ForeignOccupant &row, std::ostream *os)
+{
+    *os << row.name;
+}
+
+class ForeignPipeTest : public ::testing::TestWithParam<ForeignOccupant>
+{
+};
+
+// Another user who read the pipe's name from the process list puts something there before our next
+// start: it is never connected to (it would learn every path, and could claim saves), and the run goes
+// on with an engine under a fresh name.
+TEST_P(ForeignPipeTest, IsNeverConnectedToAndTheRunConverts)
+{
+    if (GetParam().needsRoot && ::geteuid() != 0)
+        GTEST_SKIP() << "giving a socket to another user needs root";
+    EngineSandbox sandbox;
+    const QString path = PipeSocket::path(sandbox.identity().pipeName());
+    std::unique_ptr<ListeningSocket> stranger = GetParam().plant(path);
+    ASSERT_EQ(PipeSocket::check(sandbox.identity().pipeName()), PipeSocket::State::Foreign);
+    UnoWordEngine engine(sandbox.identity());
+
+    std::unique_ptr<WordApplication> app = engine.obtain();
+    EXPECT_NE(engine.identity().pipeName(), sandbox.identity().pipeName());
+    std::unique_ptr<WordDocument> document = app->addDocument();
+    app->insertFile(htmlFixture(QStringLiteral("page-body.html")));
+    document->saveAs(sandbox.outputPath(QStringLiteral("converted.doc")), DocumentFormat::Word97);
+    EXPECT_TRUE(catdocText(sandbox.outputPath(QStringLiteral("converted.doc")))
+                    .contains(QStringLiteral("Page body text.")));
+    app->quit();
+    if (stranger) {
+        EXPECT_EQ(stranger->accepted(), 0);
+    }
+    stranger.reset();
+    QFile::remove(path);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Occupants, ForeignPipeTest,
+    ::testing::Values(ForeignOccupant{"OtherUsersSocket", true,
+                                      [](const QString &path) {
+                                          auto socket = std::make_unique<ListeningSocket>(path);
+                                          const QByteArray name = QFile::encodeName(path);
+                                          EXPECT_EQ(::chown(name.constData(), 65534, 65534), 0);
+                                          EXPECT_EQ(::chmod(name.constData(), 0777), 0);
+                                          return socket;
+                                      }},
+                      ForeignOccupant{"PlainFile", false,
+                                      [](const QString &path) {
+                                          QFile file(path);
+                                          EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+                                          return std::unique_ptr<ListeningSocket>();
+                                      }}),
+    [](const ::testing::TestParamInfo<ForeignOccupant> &row) { return std::string(row.param.name); });
 
 TEST(UnoWordEngineLifeTest, ObtainReachesTheRunningEngineInsteadOfStartingAnother)
 {
