@@ -71,29 +71,21 @@ bool PoolRunController::start()
             return false;
         }
         if (m_slots.empty()) {
-            m_view.showPlainMessage(QStringLiteral("打开WORD句柄失败，本程序需要安装Word才可以运行！"));
+            m_view.showPlainMessage(RunStartCheck::engineUnreachable());
             return false;
         }
         // The probe's engine stays warm for the first slot's first file.
         try {
             m_slots.front()->engineSlot->engine().obtain();
         } catch (const WordError &) {
-            m_view.showPlainMessage(QStringLiteral("打开WORD句柄失败，本程序需要安装Word才可以运行！"));
+            m_view.showPlainMessage(RunStartCheck::engineUnreachable());
             return false;
         }
         if (!inputs.adsText.isEmpty())
             WriteAdSnippet(m_appDir, inputs.adsText, CodePage::systemCodeSet());
 
-        m_template = CvType();
-        m_template.FAddAds = inputs.addAds;
-        m_template.FAdsStr = inputs.adsText;
-        m_template.FAdsIn = inputs.adsAtHead ? 1 : 0;
-        m_template.FAdsTn = inputs.adsAtTail ? 1 : 0;
-        m_template.FSavePath = inputs.outputFolder.trimmed();
-        m_template.FDelFile = inputs.deleteSource;
-        m_template.SSPath = m_appDir;
-        m_template.FFormat = inputs.format;
-        m_timeoutSeconds = inputs.timeoutText.trimmed().toInt();
+        m_template = RunStartCheck::jobTemplate(inputs, m_appDir);
+        m_timeoutSeconds = RunStartCheck::timeoutSeconds(inputs.timeoutText);
         claimOutputNames(m_template.FSavePath, inputs.format);
 
         QList<qint64> sizes;

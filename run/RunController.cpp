@@ -13,24 +13,6 @@
 #include "run/RunView.h"
 
 #include <QDir>
-#include <QRegularExpression>
-#include <stdexcept>
-
-namespace {
-
-// CTime from the timeout text: a decimal integer with an optional sign, nothing else.
-int timeoutSeconds(const QString &text)
-{
-    static const QRegularExpression decimal(QStringLiteral("^[+-]?[0-9]+$"));
-    bool ok = false;
-    const int value = decimal.match(text).hasMatch() ? text.toInt(&ok, 10) : 0;
-    if (!ok)
-        throw std::invalid_argument(
-            QStringLiteral("'%1' is not a valid integer value").arg(text).toStdString());
-    return value;
-}
-
-} // namespace
 
 RunController::RunController(FileListModel &model, WordEngine &engine, RunView &view, const QString &appDir,
                              QObject *parent)
@@ -54,7 +36,7 @@ bool RunController::start()
         try {
             probe = m_engine.obtain();
         } catch (const WordError &) {
-            m_view.showPlainMessage(QStringLiteral("打开WORD句柄失败，本程序需要安装Word才可以运行！"));
+            m_view.showPlainMessage(RunStartCheck::engineUnreachable());
             return false;
         }
 
@@ -73,18 +55,10 @@ bool RunController::start()
 
 void RunController::StartConversion(const RunInputs &inputs)
 {
-    const int CTime = timeoutSeconds(inputs.timeoutText);
+    const int CTime = RunStartCheck::timeoutSeconds(inputs.timeoutText);
     ThrStop = false;
     ThrFindex = 0;
-
-    ThrMsg.FAddAds = inputs.addAds;
-    ThrMsg.FAdsStr = inputs.adsText;
-    ThrMsg.FAdsIn = inputs.adsAtHead ? 1 : 0;
-    ThrMsg.FAdsTn = inputs.adsAtTail ? 1 : 0;
-    ThrMsg.FSavePath = inputs.outputFolder.trimmed();
-    ThrMsg.FDelFile = inputs.deleteSource;
-    ThrMsg.SSPath = m_appDir;
-    ThrMsg.FFormat = inputs.format;
+    ThrMsg = RunStartCheck::jobTemplate(inputs, m_appDir);
 
     m_view.setRunControlsActive(true);
     SuccessCount = 0;
