@@ -194,13 +194,3 @@ bool KillProcessByName(const QString &imageName)
 {
     return ProcessList().kill(imageName);
 }
-
-bool IsProcessRunningWithMarker(const QString &imageName, const QString &commandLineMarker)
-{
-    return ProcessList().isRunning(imageName, commandLineMarker);
-}
-
-bool KillProcessByNameWithMarker(const QString &imageName, const QString &commandLineMarker)
-{
-    return ProcessList().kill(imageName, commandLineMarker);
-}

@@ -47,8 +47,3 @@ bool IsProcessRunning(const QString &imageName);
 
 // Ends every process with that image name; the result of the last attempt, false when none matched.
 bool KillProcessByName(const QString &imageName);
-
-// As above, restricted to processes whose command line carries the marker (our engine's private
-// profile), so the user's own office windows and other engines stay untouched.
-bool IsProcessRunningWithMarker(const QString &imageName, const QString &commandLineMarker);
-bool KillProcessByNameWithMarker(const QString &imageName, const QString &commandLineMarker);

@@ -215,23 +215,23 @@ TEST_F(RealProcessTest, MarkerEndsOnlyOurEngine)
     const Child ours(engine, {QStringLiteral("--headless"), markerA});
     const Child other(engine, {QStringLiteral("--headless"), markerB});
     ASSERT_TRUE(ours.started() && other.started());
-    ASSERT_TRUE(IsProcessRunningWithMarker(QStringLiteral("soffice.bin"), markerA));
+    ASSERT_TRUE(ProcessList().isRunning(QStringLiteral("soffice.bin"), markerA));
 
-    EXPECT_TRUE(KillProcessByNameWithMarker(QStringLiteral("soffice.bin"), markerA));
+    EXPECT_TRUE(ProcessList().kill(QStringLiteral("soffice.bin"), markerA));
 
     EXPECT_EQ(ours.waitForEnd(), SIGKILL);
-    EXPECT_FALSE(IsProcessRunningWithMarker(QStringLiteral("soffice.bin"), markerA))
+    EXPECT_FALSE(ProcessList().isRunning(QStringLiteral("soffice.bin"), markerA))
         << "a zombie is not running";
     EXPECT_EQ(other.endingSignal(), 0);
-    EXPECT_TRUE(IsProcessRunningWithMarker(QStringLiteral("soffice.bin"), markerB));
+    EXPECT_TRUE(ProcessList().isRunning(QStringLiteral("soffice.bin"), markerB));
 }
 
 TEST_F(RealProcessTest, EmptyMarkerEndsNothing)
 {
     const Child engine(image(QStringLiteral("soffice.bin")), {profileMarker(QStringLiteral("a"))});
     ASSERT_TRUE(engine.started());
-    EXPECT_FALSE(IsProcessRunningWithMarker(QStringLiteral("soffice.bin"), QString()));
-    EXPECT_FALSE(KillProcessByNameWithMarker(QStringLiteral("soffice.bin"), QString()));
+    EXPECT_FALSE(ProcessList().isRunning(QStringLiteral("soffice.bin"), QString()));
+    EXPECT_FALSE(ProcessList().kill(QStringLiteral("soffice.bin"), QString()));
     EXPECT_EQ(engine.endingSignal(), 0);
 }
 
