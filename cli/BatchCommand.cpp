@@ -7,10 +7,7 @@
 #include "cli/ProgressLine.h"
 #include "platform/UsableCpus.h"
 #include "platform/VersionRecord.h"
-#include "run/ConversionWatchdog.h"
-#include "run/EngineSlotSource.h"
 #include "run/FileListFill.h"
-#include "run/PoolRunController.h"
 #include "run/RunController.h"
 
 #include <QCoreApplication>
@@ -19,12 +16,22 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QTextStream>
-#include <algorithm>
 
 namespace {
 
 // Erases the terminal line the cursor is on.
 const QString ClearLine = QStringLiteral("\r\x1b[K");
+
+RunController::Settings runSettings(const BatchOptions &options)
+{
+    RunController::Settings settings;
+    settings.engineSlots = options.jobs > 0 ? options.jobs : usableCpuCount();
+    settings.recycleAfter = options.recycleAfter;
+    settings.enginePerFile = options.enginePerFile;
+    // One engine per file, one at a time, is the window's former run: the list's order too.
+    settings.largestFirst = !(settings.engineSlots == 1 && options.enginePerFile);
+    return settings;
+}
 
 } // namespace
 
@@ -38,41 +45,61 @@ BatchCommand::BatchCommand(EngineSlotSource &engineSlots, const QString &appDir,
 int BatchCommand::run(const QStringList &arguments)
 {
     const auto parsed = BatchOptions::parse(arguments);
-    if (const QString *problem = std::get_if<QString>(&parsed)) {
-        if (problem->isEmpty()) {
-            m_out << BatchOptions::usage() << Qt::flush;
-            return 0;
-        }
-        m_err << *problem << '\n' << BatchOptions::usage() << Qt::flush;
-        return 2;
-    }
+    if (const QString *problem = std::get_if<QString>(&parsed))
+        return explain(*problem);
     const BatchOptions &options = std::get<BatchOptions>(parsed);
-    if (options.showVersion) {
-        m_out << QStringLiteral("quillmaker-batch %1\n")
-                     .arg(readFileVersionText(QCoreApplication::applicationFilePath()))
-              << Qt::flush;
+    if (options.showVersion)
+        return printVersion();
+    if (!readInputs(options))
+        return 2;
+    fillList(options);
+    return convert(options);
+}
+
+int BatchCommand::explain(const QString &problem)
+{
+    // --help is the empty problem.
+    if (problem.isEmpty()) {
+        m_out << BatchOptions::usage() << Qt::flush;
         return 0;
     }
+    m_err << problem << '\n' << BatchOptions::usage() << Qt::flush;
+    return 2;
+}
 
+int BatchCommand::printVersion()
+{
+    m_out << QStringLiteral("quillmaker-batch %1\n")
+                 .arg(readFileVersionText(QCoreApplication::applicationFilePath()))
+          << Qt::flush;
+    return 0;
+}
+
+bool BatchCommand::readInputs(const BatchOptions &options)
+{
     m_inputs = RunInputs();
     m_inputs.outputFolder = options.outputFolder;
     m_inputs.timeoutText = options.timeoutText;
     m_inputs.deleteSource = options.deleteSource;
     m_inputs.format = options.format;
-    if (!options.adFile.isEmpty()) {
-        QFile adFile(options.adFile);
-        if (!adFile.open(QIODevice::ReadOnly)) {
-            m_err << QStringLiteral("Cannot read the advertisement file '%1': %2\n")
-                         .arg(options.adFile, adFile.errorString())
-                  << Qt::flush;
-            return 2;
-        }
-        m_inputs.addAds = true;
-        m_inputs.adsText = QString::fromUtf8(adFile.readAll());
-        m_inputs.adsAtHead = options.adHead;
-        m_inputs.adsAtTail = options.adTail;
+    if (options.adFile.isEmpty())
+        return true;
+    QFile adFile(options.adFile);
+    if (!adFile.open(QIODevice::ReadOnly)) {
+        m_err << QStringLiteral("Cannot read the advertisement file '%1': %2\n")
+                     .arg(options.adFile, adFile.errorString())
+              << Qt::flush;
+        return false;
     }
+    m_inputs.addAds = true;
+    m_inputs.adsText = QString::fromUtf8(adFile.readAll());
+    m_inputs.adsAtHead = options.adHead;
+    m_inputs.adsAtTail = options.adTail;
+    return true;
+}
 
+void BatchCommand::fillList(const BatchOptions &options)
+{
     m_fileList.clear();
     const QString decimalPoint = QLocale::system().decimalPoint();
     const auto add = [this, &decimalPoint](const QString &path) {
@@ -90,62 +117,39 @@ int BatchCommand::run(const QStringList &arguments)
                 add(piped);
         }
     }
+}
 
-    const int jobs = options.jobs > 0 ? options.jobs : usableCpuCount();
-    std::vector<std::unique_ptr<EngineSlot>> engineSlots =
-        m_slots.claim(std::max(1, std::min(jobs, m_fileList.rowCount())));
+int BatchCommand::convert(const BatchOptions &options)
+{
+    RunController run(m_fileList, m_slots, *this, m_appDir, runSettings(options));
+    QEventLoop loop;
+    QObject::connect(&m_tmr1, &QTimer::timeout, &run, [&run] { run.watchdog().tmr1Timer(); });
+    if (m_progressShown)
+        QObject::connect(&m_tmr1, &QTimer::timeout, &run, [this] { drawProgress(); });
+    QObject::connect(&run, &RunController::rowFinished,
+                     [this, quiet = options.quiet](int row) { fileFinished(row, quiet); });
+    QObject::connect(&run, &RunController::runFinished, &loop, &QEventLoop::quit);
 
     m_signal = 0;
     m_filesDone = 0;
     m_clock.start();
-    QEventLoop loop;
-    std::unique_ptr<RunController> oneAtATime;
-    std::unique_ptr<ConversionWatchdog> watchdog;
-    std::unique_ptr<PoolRunController> pool;
-    QObject *controller = nullptr;
-    bool started = false;
-    if (jobs == 1 && options.enginePerFile && !engineSlots.empty()) {
-        EngineSlot &slot = *engineSlots.front();
-        oneAtATime = std::make_unique<RunController>(m_fileList, slot.engine(), *this, m_appDir);
-        watchdog = std::make_unique<ConversionWatchdog>(*oneAtATime, slot.processes());
-        QObject::connect(&m_tmr1, &QTimer::timeout, oneAtATime.get(), [&watchdog] { watchdog->tmr1Timer(); });
-        QObject::connect(oneAtATime.get(), &RunController::rowFinished,
-                         [this, &options](int row) { fileFinished(row, options.quiet); });
-        QObject::connect(oneAtATime.get(), &RunController::runFinished, &loop, &QEventLoop::quit);
-        m_stop = [&oneAtATime] { oneAtATime->stop(); };
-        m_endRunning = [&watchdog] { watchdog->KillWordProcess(); };
-        controller = oneAtATime.get();
-        started = oneAtATime->start();
-    } else {
-        pool = std::make_unique<PoolRunController>(
-            m_fileList, std::move(engineSlots), *this, m_appDir,
-            PoolRunController::Settings{options.recycleAfter, options.enginePerFile});
-        QObject::connect(&m_tmr1, &QTimer::timeout, pool.get(), [&pool] { pool->tick(); });
-        QObject::connect(pool.get(), &PoolRunController::rowFinished,
-                         [this, &options](int row) { fileFinished(row, options.quiet); });
-        QObject::connect(pool.get(), &PoolRunController::runFinished, &loop, &QEventLoop::quit);
-        m_stop = [&pool] { pool->stop(); };
-        m_endRunning = [&pool] { pool->endRunningEngines(); };
-        controller = pool.get();
-        started = pool->start();
-    }
-    if (m_progressShown)
-        QObject::connect(&m_tmr1, &QTimer::timeout, controller, [this] { drawProgress(); });
-    if (!started) {
-        m_stop = nullptr;
-        m_endRunning = nullptr;
+    m_run = &run;
+    if (!run.start()) {
+        m_run = nullptr;
         return 1;
     }
     drawProgress();
     loop.exec();
-    m_stop = nullptr;
-    m_endRunning = nullptr;
+    m_run = nullptr;
     clearProgress();
     // The last worker deletes itself once its handler has run; let it go before the controller does.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return summary(run.successCount());
+}
 
+int BatchCommand::summary(int succeeded)
+{
     // Every file not converted counts as failed, also a missing one that no engine step saw.
-    const int succeeded = oneAtATime ? oneAtATime->successCount() : pool->successCount();
     const int failed = m_fileList.rowCount() - succeeded;
     m_out << QStringLiteral("succeeded: %1, failed: %2\n").arg(succeeded).arg(failed) << Qt::flush;
     if (m_signal != 0)
@@ -157,17 +161,17 @@ void BatchCommand::interrupt(int signal)
 {
     if (m_signal != 0) {
         // A second interrupt does not wait for the bound.
-        if (m_endRunning)
-            m_endRunning();
+        if (m_run)
+            m_run->watchdog().KillWordProcess();
         return;
     }
     m_signal = signal;
-    if (!m_stop)
+    if (!m_run)
         return;
-    m_stop();
+    m_run->stop();
     QTimer::singleShot(m_interruptBound, &m_tmr1, [this] {
-        if (m_endRunning)
-            m_endRunning();
+        if (m_run)
+            m_run->watchdog().KillWordProcess();
     });
 }
 

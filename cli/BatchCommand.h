@@ -9,15 +9,16 @@
 #include <QStringList>
 #include <QTimer>
 #include <chrono>
-#include <functional>
 
 class EngineSlotSource;
 class QIODevice;
+class RunController;
+struct BatchOptions;
 class QTextStream;
 
 // quillmaker-batch: the run without a window. The list is filled from the command line (and standard
-// input), the run's texts go to the output streams. Files are converted by a pool of warm engines, or,
-// with --jobs 1 --engine-per-file, by the window's one-at-a-time run.
+// input), the run's texts go to the output streams. Files are converted by the window's run controller
+// over a pool of warm engine slots; --jobs 1 --engine-per-file is the window's former run, file for file.
 class BatchCommand : public RunView
 {
 public:
@@ -52,6 +53,12 @@ public:
     void showError(const QString &text) override;
 
 private:
+    int explain(const QString &problem);
+    int printVersion();
+    bool readInputs(const BatchOptions &options);
+    void fillList(const BatchOptions &options);
+    int convert(const BatchOptions &options);
+    int summary(int succeeded);
     void fileFinished(int row, bool quiet);
     void drawProgress();
     void clearProgress();
@@ -68,7 +75,6 @@ private:
     QTimer m_tmr1; // the watchdog's one-second tick, on only during a run; also redraws the progress line
     QElapsedTimer m_clock;
     int m_filesDone = 0;
-    int m_signal = 0;                   // the interrupting signal; 0 while none came
-    std::function<void()> m_stop;       // the run's stop, set while a run is under way
-    std::function<void()> m_endRunning; // ends the engines of the files under way
+    int m_signal = 0;               // the interrupting signal; 0 while none came
+    RunController *m_run = nullptr; // the run under way
 };

@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: Quillmaker developers
 #include "cli/BatchCommand.h"
 #include "cli/InterruptSignals.h"
-#include "cli/OwnEngineSlots.h"
+#include "run/OwnEngineSlots.h"
 #include "settings/ProgramFiles.h"
 
 #include <QCoreApplication>
@@ -16,7 +16,7 @@ int main(int argc, char **argv)
     // The window's name, so that an installed copy finds the window's folders.
     QCoreApplication::setApplicationName(QString::fromLatin1(ProgramFiles::ApplicationName));
     const QString appDir = QCoreApplication::applicationDirPath() + QLatin1Char('/');
-    OwnEngineSlots engineSlots(appDir);
+    OwnEngineSlots engineSlots = OwnEngineSlots::forBatch(appDir);
     QTextStream out(stdout);
     QTextStream err(stderr);
     out.setEncoding(QStringConverter::System);

@@ -7,103 +7,164 @@
 #include <QCommandLineParser>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <optional>
 
-std::variant<BatchOptions, QString> BatchOptions::parse(const QStringList &arguments)
+namespace {
+
+// A whole number of decimal digits and nothing else; none when the text is not one or overflows.
+std::optional<int> wholeNumber(const QString &text)
 {
-    QCommandLineParser parser;
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    const QCommandLineOption out(QStringLiteral("out"), QString(), QStringLiteral("DIR"));
-    const QCommandLineOption timeout(QStringLiteral("timeout"), QString(), QStringLiteral("SECONDS"));
-    const QCommandLineOption adFile(QStringLiteral("ad-file"), QString(), QStringLiteral("FILE"));
-    const QCommandLineOption adHead(QStringLiteral("ad-head"));
-    const QCommandLineOption adTail(QStringLiteral("ad-tail"));
-    const QCommandLineOption deleteSource(QStringLiteral("delete-source"));
-    const QCommandLineOption format(QStringLiteral("format"), QString(), QStringLiteral("FORMAT"));
-    const QCommandLineOption jobs(QStringLiteral("jobs"), QString(), QStringLiteral("N"));
-    const QCommandLineOption recycle(QStringLiteral("recycle"), QString(), QStringLiteral("M"));
-    const QCommandLineOption enginePerFile(QStringLiteral("engine-per-file"));
-    const QCommandLineOption nul(QStringList{QStringLiteral("0"), QStringLiteral("null")});
-    const QCommandLineOption quiet(QStringLiteral("quiet"));
-    const QCommandLineOption help(QStringLiteral("help"));
-    const QCommandLineOption version(QStringLiteral("version"));
-    parser.addOptions({out, timeout, adFile, adHead, adTail, deleteSource, format, jobs, recycle,
-                       enginePerFile, nul, quiet, help, version});
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    bool ok = false;
+    const int number = digits.match(text).hasMatch() ? text.toInt(&ok, 10) : 0;
+    return ok ? std::optional<int>(number) : std::nullopt;
+}
 
-    if (!parser.parse(QStringList{QStringLiteral("quillmaker-batch")} + arguments))
-        return parser.errorText();
-    if (parser.isSet(help))
-        return QString();
-
-    BatchOptions options;
-    if (parser.isSet(version)) {
-        options.showVersion = true;
-        return options;
+// The command line as Qt's parser sees it, read into the options one group at a time; each step gives
+// the text that explains what is wrong, or an empty text.
+class Arguments
+{
+public:
+    Arguments()
+    {
+        m_parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+        m_parser.addOptions({m_out, m_timeout, m_adFile, m_adHead, m_adTail, m_deleteSource, m_format, m_jobs,
+                             m_recycle, m_enginePerFile, m_nul, m_quiet, m_help, m_version});
     }
-    if (!parser.isSet(out))
-        return QStringLiteral("--out DIR is required.");
-    const QFileInfo folder(parser.value(out));
-    if (parser.value(out).isEmpty() || !folder.isDir())
-        return QStringLiteral("The output folder '%1' does not exist.").arg(parser.value(out));
-    options.outputFolder = FileListFill::withTrailingSeparator(folder.absoluteFilePath());
 
-    if (parser.isSet(timeout)) {
-        static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
-        const QString text = parser.value(timeout);
-        bool ok = false;
-        const int seconds = digits.match(text).hasMatch() ? text.toInt(&ok, 10) : -1;
-        if (!ok || seconds < 0)
+    bool parse(const QStringList &arguments)
+    {
+        return m_parser.parse(QStringList{QStringLiteral("quillmaker-batch")} + arguments);
+    }
+    QString errorText() const { return m_parser.errorText(); }
+    bool wantsHelp() const { return m_parser.isSet(m_help); }
+    bool wantsVersion() const { return m_parser.isSet(m_version); }
+
+    QString readOutputFolder(BatchOptions &options) const
+    {
+        if (!m_parser.isSet(m_out))
+            return QStringLiteral("--out DIR is required.");
+        const QString text = m_parser.value(m_out);
+        const QFileInfo folder(text);
+        if (text.isEmpty() || !folder.isDir())
+            return QStringLiteral("The output folder '%1' does not exist.").arg(text);
+        options.outputFolder = FileListFill::withTrailingSeparator(folder.absoluteFilePath());
+        return {};
+    }
+
+    QString readTimeout(BatchOptions &options) const
+    {
+        if (!m_parser.isSet(m_timeout))
+            return {};
+        const QString text = m_parser.value(m_timeout);
+        if (!wholeNumber(text))
             return QStringLiteral("--timeout needs a whole number of seconds, not '%1'.").arg(text);
         options.timeoutText = text;
+        return {};
     }
 
-    options.adHead = parser.isSet(adHead);
-    options.adTail = parser.isSet(adTail);
-    if (parser.isSet(adFile)) {
-        options.adFile = parser.value(adFile);
+    QString readAdvertisement(BatchOptions &options) const
+    {
+        options.adHead = m_parser.isSet(m_adHead);
+        options.adTail = m_parser.isSet(m_adTail);
+        if (!m_parser.isSet(m_adFile))
+            return options.adHead || options.adTail
+                       ? QStringLiteral("--ad-head and --ad-tail need --ad-file.")
+                       : QString();
+        options.adFile = m_parser.value(m_adFile);
         if (!options.adHead && !options.adTail)
             return QStringLiteral("--ad-file needs --ad-head, --ad-tail or both.");
-    } else if (options.adHead || options.adTail) {
-        return QStringLiteral("--ad-head and --ad-tail need --ad-file.");
+        return {};
     }
-    options.deleteSource = parser.isSet(deleteSource);
 
-    if (parser.isSet(format)) {
-        const QString name = parser.value(format);
+    QString readFormat(BatchOptions &options) const
+    {
+        if (!m_parser.isSet(m_format))
+            return {};
+        const QString name = m_parser.value(m_format);
         if (name == QLatin1String("doc"))
             options.format = DocumentFormat::Word97;
         else if (name == QLatin1String("docx"))
             options.format = DocumentFormat::Word2007;
         else
             return QStringLiteral("--format is doc or docx, not '%1'.").arg(name);
+        return {};
     }
-    const auto count = [&parser](const QCommandLineOption &option, int &value) {
-        static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
-        const QString text = parser.value(option);
-        bool ok = false;
-        const int number = digits.match(text).hasMatch() ? text.toInt(&ok, 10) : 0;
-        if (!ok || number < 1)
+
+    QString readCounts(BatchOptions &options) const
+    {
+        if (QString problem = readCount(m_jobs, options.jobs); !problem.isEmpty())
+            return problem;
+        return readCount(m_recycle, options.recycleAfter);
+    }
+
+    QString readSwitchesAndPaths(BatchOptions &options) const
+    {
+        options.deleteSource = m_parser.isSet(m_deleteSource);
+        options.enginePerFile = m_parser.isSet(m_enginePerFile);
+        options.quiet = m_parser.isSet(m_quiet);
+        options.nulSeparated = m_parser.isSet(m_nul);
+        options.paths = m_parser.positionalArguments();
+        if (options.paths.isEmpty())
+            return QStringLiteral("Name at least one HTML file or folder.");
+        if (options.nulSeparated && !options.paths.contains(QStringLiteral("-")))
+            return QStringLiteral("-0/--null needs the path '-' (paths from standard input).");
+        return {};
+    }
+
+private:
+    QString readCount(const QCommandLineOption &option, int &value) const
+    {
+        if (!m_parser.isSet(option))
+            return {};
+        const QString text = m_parser.value(option);
+        const std::optional<int> number = wholeNumber(text);
+        if (!number || *number < 1)
             return QStringLiteral("--%1 needs a whole number of 1 or more, not '%2'.")
                 .arg(option.names().constFirst(), text);
-        value = number;
-        return QString();
-    };
-    if (parser.isSet(jobs)) {
-        if (const QString problem = count(jobs, options.jobs); !problem.isEmpty())
-            return problem;
+        value = *number;
+        return {};
     }
-    if (parser.isSet(recycle)) {
-        if (const QString problem = count(recycle, options.recycleAfter); !problem.isEmpty())
-            return problem;
-    }
-    options.enginePerFile = parser.isSet(enginePerFile);
-    options.quiet = parser.isSet(quiet);
-    options.nulSeparated = parser.isSet(nul);
 
-    options.paths = parser.positionalArguments();
-    if (options.paths.isEmpty())
-        return QStringLiteral("Name at least one HTML file or folder.");
-    if (options.nulSeparated && !options.paths.contains(QStringLiteral("-")))
-        return QStringLiteral("-0/--null needs the path '-' (paths from standard input).");
+    QCommandLineParser m_parser;
+    const QCommandLineOption m_out{QStringLiteral("out"), QString(), QStringLiteral("DIR")};
+    const QCommandLineOption m_timeout{QStringLiteral("timeout"), QString(), QStringLiteral("SECONDS")};
+    const QCommandLineOption m_adFile{QStringLiteral("ad-file"), QString(), QStringLiteral("FILE")};
+    const QCommandLineOption m_adHead{QStringLiteral("ad-head")};
+    const QCommandLineOption m_adTail{QStringLiteral("ad-tail")};
+    const QCommandLineOption m_deleteSource{QStringLiteral("delete-source")};
+    const QCommandLineOption m_format{QStringLiteral("format"), QString(), QStringLiteral("FORMAT")};
+    const QCommandLineOption m_jobs{QStringLiteral("jobs"), QString(), QStringLiteral("N")};
+    const QCommandLineOption m_recycle{QStringLiteral("recycle"), QString(), QStringLiteral("M")};
+    const QCommandLineOption m_enginePerFile{QStringLiteral("engine-per-file")};
+    const QCommandLineOption m_nul{QStringList{QStringLiteral("0"), QStringLiteral("null")}};
+    const QCommandLineOption m_quiet{QStringLiteral("quiet")};
+    const QCommandLineOption m_help{QStringLiteral("help")};
+    const QCommandLineOption m_version{QStringLiteral("version")};
+};
+
+} // namespace
+
+std::variant<BatchOptions, QString> BatchOptions::parse(const QStringList &arguments)
+{
+    Arguments parsed;
+    if (!parsed.parse(arguments))
+        return parsed.errorText();
+    if (parsed.wantsHelp())
+        return QString();
+
+    BatchOptions options;
+    if (parsed.wantsVersion()) {
+        options.showVersion = true;
+        return options;
+    }
+    // In the order the usage names them, so the first wrong option is the one explained.
+    for (QString problem :
+         {parsed.readOutputFolder(options), parsed.readTimeout(options), parsed.readAdvertisement(options),
+          parsed.readFormat(options), parsed.readCounts(options), parsed.readSwitchesAndPaths(options)}) {
+        if (!problem.isEmpty())
+            return problem;
+    }
     return options;
 }
 
@@ -132,5 +193,5 @@ QString BatchOptions::usage()
                "Prints one line per file as it finishes (path, tab, status) and a summary; on a terminal a\n"
                "progress line on standard error. The exit code is 0 when every file was converted, 1 when\n"
                "one was not, 2 for wrong arguments, 130 or 143 when Ctrl-C or SIGTERM ended the run.\n")
-        .arg(DefaultRecycle);
+        .arg(RunSettings::DefaultRecycle);
 }

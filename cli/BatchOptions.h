@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/word/DocumentFormat.h"
+#include "run/RunSettings.h"
 
 #include <QString>
 #include <QStringList>
@@ -18,20 +19,14 @@ struct BatchOptions
     bool adTail = false;
     bool deleteSource = false;
     DocumentFormat format = DocumentFormat::Word97;
-    int jobs = 0;                      // files converted side by side; 0: one per usable CPU
-    int recycleAfter = DefaultRecycle; // files an engine converts before it is replaced
-    bool enginePerFile = false;        // start and quit an engine for every file
-    bool nulSeparated = false;         // paths read from standard input end with NUL, not a line break
-    bool quiet = false;                // no line per file; the summary stays
+    int jobs = 0;                                   // files converted side by side; 0: one per usable CPU
+    int recycleAfter = RunSettings::DefaultRecycle; // files an engine converts before it is replaced
+    bool enginePerFile = false;                     // start and quit an engine for every file
+    bool nulSeparated = false; // paths read from standard input end with NUL, not a line break
+    bool quiet = false;        // no line per file; the summary stays
     QStringList paths; // HTML files and folders, in the order given; "-" reads paths from standard input
     // "--version": print the program's version and do nothing else.
     bool showVersion = false;
-
-    // An engine's resident memory grows with the files it converts and is handed back only when it
-    // ends. Measured with bench/pool_memory.sh (1000 corpus pages, two engines): about 190 MB after
-    // 200 files and 200 MB after 500, so the growth flattens early; replacing an engine every 200
-    // files bounds it at that level for one 0.3 s start per 200 files.
-    static constexpr int DefaultRecycle = 200;
 
     // Parses the arguments after the program name. The result is the options, or the text that
     // explains what is wrong with them (for the usage message). "--help" gives the empty text.

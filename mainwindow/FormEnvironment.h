@@ -11,8 +11,7 @@
 
 class DesktopShell;
 class Dialogs;
-class WordEngine;
-class WordProcesses;
+class EngineSlotSource;
 
 // The window's two web links and the publisher shown on the second; an empty address opens nothing.
 struct FormLinks
@@ -25,8 +24,7 @@ struct FormLinks
 // What the main window takes from outside; main() wires the real pieces, tests their stand-ins.
 struct FormEnvironment
 {
-    WordEngine *engine = nullptr;
-    WordProcesses *engineProcesses = nullptr; // what the watchdog ends
+    EngineSlotSource *engineSlots = nullptr; // the window's one engine slot, claimed for each run
     Dialogs *dialogs = nullptr;
     DesktopShell *shell = nullptr;
     QString appDir;                            // program folder, with its trailing "/"

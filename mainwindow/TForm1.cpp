@@ -75,8 +75,7 @@ QFont windowFont()
 
 TForm1::TForm1(const FormEnvironment &environment, QWidget *parent)
     : QWidget(parent), ui(std::make_unique<Ui::TForm1>()), m_env(environment),
-      m_run(m_fileList, *environment.engine, *this, orProgramFolder(environment.adDir, environment)),
-      m_watchdog(m_run, *environment.engineProcesses),
+      m_run(m_fileList, *environment.engineSlots, *this, orProgramFolder(environment.adDir, environment)),
       m_settings(orProgramFolder(environment.configDir, environment), *this),
       m_startup(environment.usagePing, environment.updateCheck, environment.startThread)
 {
@@ -476,12 +475,12 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
 
 void TForm1::tmr1Timer()
 {
-    m_watchdog.tmr1Timer();
+    m_run.watchdog().tmr1Timer();
 }
 
 void TForm1::KillWordProcess()
 {
-    m_watchdog.KillWordProcess();
+    m_run.watchdog().KillWordProcess();
 }
 
 bool TForm1::FormCloseQuery()

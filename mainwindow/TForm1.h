@@ -4,7 +4,6 @@
 
 #include "mainwindow/FormEnvironment.h"
 #include "online/StartupServices.h"
-#include "run/ConversionWatchdog.h"
 #include "run/FileListModel.h"
 #include "run/RunController.h"
 #include "run/RunView.h"
@@ -123,7 +122,6 @@ private:
     FormEnvironment m_env;
     FileListModel m_fileList;
     RunController m_run;
-    ConversionWatchdog m_watchdog;
     ControlSettings m_settings;
     StartupServices m_startup;
 

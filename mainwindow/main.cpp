@@ -9,9 +9,7 @@
 #include "mainwindow/TForm1.h"
 #include "online/AppVersion.h"
 #include "online/BrowserUserAgent.h"
-#include "platform/word/EngineIdentity.h"
-#include "platform/word/UnoWordEngine.h"
-#include "run/OwnEngineProcesses.h"
+#include "run/OwnEngineSlots.h"
 #include "settings/ProgramFiles.h"
 
 #include <QApplication>
@@ -28,13 +26,11 @@ int main(int argc, char **argv)
 
     const QString appDir = QCoreApplication::applicationDirPath() + QLatin1Char('/');
     const ProgramFiles files = ProgramFiles::locate(appDir);
-    UnoWordEngine engine(EngineIdentity::forProgramFolder(appDir));
-    OwnEngineProcesses engineProcesses(engine.identity());
+    OwnEngineSlots engineSlots = OwnEngineSlots::forWindow(appDir);
     QtDialogs dialogs;
     QtDesktopShell shell;
     FormEnvironment environment;
-    environment.engine = &engine;
-    environment.engineProcesses = &engineProcesses;
+    environment.engineSlots = &engineSlots;
     environment.dialogs = &dialogs;
     environment.shell = &shell;
     environment.appDir = appDir;

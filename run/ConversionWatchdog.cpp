@@ -2,32 +2,57 @@
 // SPDX-FileCopyrightText: Quillmaker developers
 #include "run/ConversionWatchdog.h"
 
-#include "run/RunController.h"
 #include "run/WordProcesses.h"
-
-ConversionWatchdog::ConversionWatchdog(const RunController &run, WordProcesses &processes, QObject *parent)
-    : QObject(parent), m_processes(processes)
-{
-    connect(&run, &RunController::runStarted, this, &ConversionWatchdog::setTimeout);
-    connect(&run, &RunController::jobStarted, this, &ConversionWatchdog::resetCount);
-    connect(&run, &RunController::rowFinished, this, &ConversionWatchdog::resetCount);
-}
 
 void ConversionWatchdog::tmr1Timer()
 {
-    ++m_RTime;
-    if (m_RTime >= m_CTime) {
-        m_RTime = 0;
-        KillWordProcess();
+    for (Count &slot : m_counts) {
+        if (!slot.processes)
+            continue;
+        ++slot.RTime;
+        if (slot.RTime >= m_CTime) {
+            slot.RTime = 0;
+            KillWordProcess(*slot.processes);
+        }
     }
 }
 
 void ConversionWatchdog::KillWordProcess()
 {
+    for (const Count &slot : m_counts) {
+        if (slot.processes)
+            KillWordProcess(*slot.processes);
+    }
+}
+
+void ConversionWatchdog::KillWordProcess(WordProcesses &processes)
+{
     try {
-        if (m_processes.isRunning())
-            m_processes.kill();
+        if (processes.isRunning())
+            processes.kill();
     } catch (...) {
         // Nothing of the watchdog's work reaches the user.
     }
+}
+
+void ConversionWatchdog::jobStarted(int slot, WordProcesses &processes)
+{
+    count(slot) = Count{&processes, 0};
+}
+
+void ConversionWatchdog::jobEnded(int slot)
+{
+    count(slot) = Count{};
+}
+
+int ConversionWatchdog::RTime(int slot) const
+{
+    return slot < int(m_counts.size()) ? m_counts[std::size_t(slot)].RTime : 0;
+}
+
+ConversionWatchdog::Count &ConversionWatchdog::count(int slot)
+{
+    if (slot >= int(m_counts.size()))
+        m_counts.resize(std::size_t(slot) + 1);
+    return m_counts[std::size_t(slot)];
 }

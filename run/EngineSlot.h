@@ -5,8 +5,8 @@
 class WordEngine;
 class WordProcesses;
 
-// One engine of the batch command's pool, an identity of its own held by this process while the
-// object lives, so that no other run uses, recycles or ends its engine.
+// One engine of a run, an identity of its own held by this process while the object lives, so that no
+// other run uses, recycles or ends its engine.
 class EngineSlot
 {
 public:

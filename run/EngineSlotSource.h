@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-// Where the batch command gets its engine slots from.
+// Where a run gets its engine slots from: the window its one slot, the batch command its pool.
 class EngineSlotSource
 {
 public:

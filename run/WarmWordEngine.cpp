@@ -55,7 +55,14 @@ WarmWordEngine::WarmWordEngine(WordEngine &engine)
 
 std::unique_ptr<WordApplication> WarmWordEngine::obtain()
 {
+    m_obtained = true;
     return std::make_unique<WarmApplication>(m_engine.obtain(), m_quitAfterJob);
+}
+
+void WarmWordEngine::startJob(bool quitAfterJob)
+{
+    m_obtained = false;
+    *m_quitAfterJob = quitAfterJob;
 }
 
 void WarmWordEngine::setQuitAfterJob(bool quit)

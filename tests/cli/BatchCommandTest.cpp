@@ -7,8 +7,9 @@
 #include "platform/VersionRecord.h"
 #include "platform/word/EngineIdentity.h"
 #include "run/OwnEngineProcesses.h"
-#include "tests/run/EngineLookalike.h"
-#include "tests/run/FakeEngineSlots.h"
+#include "tests/support/CaseName.h"
+#include "tests/support/EngineLookalike.h"
+#include "tests/support/FakeEngineSlots.h"
 #include "tests/support/QtPrinters.h"
 
 #include <QBuffer>
@@ -127,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{"NoJobs", {"--out", "ROOT/out", "--jobs", "0", "x"}, "--jobs needs a whole number"},
         ArgumentCase{"RecycleNotANumber", {"--out", "ROOT/out", "--recycle", "often", "x"}, "not 'often'"},
         ArgumentCase{"NullWithoutStandardInput", {"--out", "ROOT/out", "-0", "x"}, "needs the path '-'"}),
-    [](const ::testing::TestParamInfo<ArgumentCase> &row) { return std::string(row.param.name); });
+    CaseName());
 
 TEST_F(BatchTest, OptionsCarryTheirValues)
 {
@@ -304,9 +305,7 @@ TEST_P(BatchPipeTest, PathsFromStandardInputJoinThoseOfTheCommandLine)
 INSTANTIATE_TEST_SUITE_P(Pipe, BatchPipeTest,
                          ::testing::Values(PipeCase{"OnePerLine", false, '\n'},
                                            PipeCase{"NulSeparated", true, '\0'}),
-                         [](const ::testing::TestParamInfo<PipeCase> &row) {
-                             return std::string(row.param.name);
-                         });
+                         CaseName());
 
 TEST_F(BatchTest, AFileNameWithALineBreakPassesOnlyNulSeparated)
 {
@@ -429,9 +428,7 @@ TEST_P(BatchInterruptTest, StartsNoFurtherFileEndsTheRunningEngineAndPrintsTheSu
 INSTANTIATE_TEST_SUITE_P(Interrupt, BatchInterruptTest,
                          ::testing::Values(InterruptCase{"CtrlC", SIGINT, 130},
                                            InterruptCase{"Terminate", SIGTERM, 143}),
-                         [](const ::testing::TestParamInfo<InterruptCase> &row) {
-                             return std::string(row.param.name);
-                         });
+                         CaseName());
 
 struct ProgressCase
 {
@@ -460,7 +457,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ProgressCase{"PartSecondsRoundUp", 2, 5, 3.0, "2/5 files, 0.7 files/s, 0:05 left"},
                       ProgressCase{"MinutesLeft", 1, 1000, 1.0, "1/1000 files, 1.0 files/s, 16:39 left"},
                       ProgressCase{"Finished", 60, 60, 30.0, "60/60 files, 2.0 files/s, 0:00 left"}),
-    [](const ::testing::TestParamInfo<ProgressCase> &row) { return std::string(row.param.name); });
+    CaseName());
 
 TEST_F(BatchTest, ProgramPrintsTheFileVersionOfItsVersionRecord)
 {

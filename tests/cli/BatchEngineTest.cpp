@@ -3,16 +3,20 @@
 // The batch command's pool over the real engine. Every test uses one private program folder and a
 // private cache folder, so its engine slots (and their profiles, prepared by the first test) are its own.
 #include "cli/BatchCommand.h"
-#include "cli/OwnEngineSlots.h"
 #include "platform/ProcessList.h"
 #include "platform/word/EngineIdentity.h"
 #include "platform/word/EngineProcess.h"
 #include "run/FileListFill.h"
 #include "run/FileListModel.h"
-#include "run/PoolRunController.h"
-#include "tests/run/RecordingRunView.h"
+#include "run/OwnEngineSlots.h"
+#include "run/RunController.h"
+#include "tests/support/EngineSandbox.h"
 #include "tests/support/QtPrinters.h"
-#include "tests/word/EngineSandbox.h"
+#include "tests/support/ReadAll.h"
+#include "tests/support/RecordingRunView.h"
+#include "tests/support/RunWaiting.h"
+#include "tests/support/SandboxEngineSlots.h"
+#include "tests/support/ThreePages.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -79,7 +83,7 @@ protected:
     int runInProcess(const QString &name, const QStringList &options)
     {
         QDir().mkpath(path(QStringLiteral("out/") + name));
-        OwnEngineSlots engineSlots(s_programDir);
+        OwnEngineSlots engineSlots = OwnEngineSlots::forBatch(s_programDir);
         QString output;
         QTextStream out(&output);
         QTextStream err(&output);
@@ -150,7 +154,7 @@ TEST_F(BatchEngineTest, Word2007DocumentsCarryTheirTextAndPictures)
     ASSERT_EQ(runInProcess(QStringLiteral("docx"), {QStringLiteral("--format"), QStringLiteral("docx")}), 0);
 
     const QString document = path(QStringLiteral("out/docx/relative-image.docx"));
-    EXPECT_EQ(fileBytes(document).left(4), QByteArray("PK\x03\x04"));
+    EXPECT_EQ(readAll(document).left(4), QByteArray("PK\x03\x04"));
     const QString body = unzipped(document, QStringLiteral("word/document.xml"));
     EXPECT_THAT(body.toStdString(), HasSubstr("Picture follows."));
     EXPECT_THAT(body.toStdString(), HasSubstr("ad link text"));
@@ -177,8 +181,8 @@ TEST_F(BatchEngineTest, AnEngineKilledMidFileIsReplacedAndTheNextFileConverts)
     view.inputs.outputFolder = path(QStringLiteral("out/"));
     view.inputs.timeoutText = QStringLiteral("180");
     QDir().mkpath(path(QStringLiteral("out")));
-    OwnEngineSlots engineSlots(s_programDir);
-    PoolRunController pool(model, engineSlots.claim(1), view, s_programDir, {200, false});
+    OwnEngineSlots engineSlots = OwnEngineSlots::forBatch(s_programDir);
+    RunController run(model, engineSlots, view, s_programDir);
     const EngineIdentity identity = EngineIdentity::forProgramFolder(s_programDir, 1);
 
     // Stopped first, so the call into it is certainly pending when it is killed.
@@ -194,12 +198,8 @@ TEST_F(BatchEngineTest, AnEngineKilledMidFileIsReplacedAndTheNextFileConverts)
                 ::kill(pid, SIGKILL);
         });
     });
-    QEventLoop loop;
-    QObject::connect(&pool, &PoolRunController::runFinished, &loop, &QEventLoop::quit);
-    ASSERT_TRUE(pool.start());
-    QTimer::singleShot(3min, &loop, &QEventLoop::quit);
-    loop.exec();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(run.start());
+    ASSERT_TRUE(waitForRunEnd(run));
 
     EXPECT_EQ(model.row(0).outcome, JobOutcome::Failed);
     EXPECT_EQ(model.row(1).outcome, JobOutcome::Converted);
@@ -260,12 +260,44 @@ TEST_F(BatchEngineTest, TwoBatchCommandsStartedAtOnceBothConvertEveryFile)
         for (const QString &page : Pages) {
             const QString document =
                 path(QStringLiteral("out/%1/%2.doc").arg(run, QFileInfo(page).completeBaseName()));
-            EXPECT_EQ(fileBytes(document).left(8), QByteArray::fromHex("d0cf11e0a1b11ae1"))
+            EXPECT_EQ(readAll(document).left(8), QByteArray::fromHex("d0cf11e0a1b11ae1"))
                 << document.toStdString();
             EXPECT_FALSE(catdocText(document).trimmed().isEmpty()) << document.toStdString();
         }
     }
     EXPECT_TRUE(enginesOfTheSuite().isEmpty());
+}
+
+// The command in this process over the window's three pages, with a sandbox engine as its one slot.
+TEST(BatchFolderTest, ConvertsAFolderAndDeletesTheSources)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString inDir = dir.filePath(QStringLiteral("in")) + QLatin1Char('/');
+    const QString outDir = dir.filePath(QStringLiteral("out")) + QLatin1Char('/');
+    ASSERT_TRUE(QDir().mkpath(inDir) && QDir().mkpath(outDir));
+    ThreePages::copyInto(inDir);
+    EngineSandbox sandbox;
+    SandboxEngineSlots engineSlot(sandbox.identity());
+    QString out;
+    QString err;
+    QTextStream outStream(&out);
+    QTextStream errStream(&err);
+    BatchCommand command(engineSlot, dir.path() + QLatin1Char('/'), outStream, errStream);
+
+    const int exitCode =
+        command.run({QStringLiteral("--out"), outDir, QStringLiteral("--delete-source"), inDir});
+
+    EXPECT_EQ(exitCode, 0) << err.toStdString();
+    const QStringList lines = out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList &pages = ThreePages::Names;
+    EXPECT_THAT(lines, ::testing::UnorderedElementsAre(
+                           inDir + pages[0] + "\t转换成功！", inDir + pages[1] + "\t转换成功！",
+                           inDir + pages[2] + "\t转换成功！", "succeeded: 3, failed: 0"));
+    EXPECT_EQ(lines.value(3), QStringLiteral("succeeded: 3, failed: 0"));
+    EXPECT_TRUE(QDir(inDir).isEmpty());
+    ThreePages::expectDocuments(outDir);
+    EXPECT_TRUE(EngineProcess::find(sandbox.identity()).isEmpty());
 }
 
 } // namespace

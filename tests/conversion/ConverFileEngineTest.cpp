@@ -4,8 +4,10 @@
 #include "conversion/JobReporter.h"
 #include "platform/ProcessList.h"
 #include "platform/word/UnoWordEngine.h"
+#include "tests/support/CaseName.h"
+#include "tests/support/EngineSandbox.h"
 #include "tests/support/QtPrinters.h"
-#include "tests/word/EngineSandbox.h"
+#include "tests/support/ReadAll.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -172,7 +174,7 @@ TEST_P(ConverFileWithEngine, EndsClearlyAndTheNextJobWorks)
     EXPECT_EQ(bad.status, c.expectedStatus);
     EXPECT_EQ(bad.successes + bad.failures, 1);
     if (c.documentSaved) {
-        EXPECT_TRUE(fileBytes(document).startsWith(DocSignature));
+        EXPECT_TRUE(readAll(document).startsWith(DocSignature));
         EXPECT_FALSE(QFileInfo::exists(source)) << "a saved job deletes its source when asked";
     } else {
         EXPECT_TRUE(QFileInfo::exists(source)) << "an unsaved job must never delete its source";
@@ -183,13 +185,12 @@ TEST_P(ConverFileWithEngine, EndsClearlyAndTheNextJobWorks)
     const QString nextOutput = existingOutput(m_scratch.path());
     const StatusReporter good = runJob(next, nextOutput, false);
     EXPECT_EQ(good.status, QStringLiteral("转换成功！"));
-    EXPECT_TRUE(fileBytes(nextOutput + QStringLiteral("page-body.doc")).startsWith(DocSignature));
+    EXPECT_TRUE(readAll(nextOutput + QStringLiteral("page-body.doc")).startsWith(DocSignature));
     EXPECT_TRUE(QFileInfo::exists(next));
     EXPECT_FALSE(engineRunning());
 }
 
-INSTANTIATE_TEST_SUITE_P(BadInput, ConverFileWithEngine, ::testing::ValuesIn(BadInputCases),
-                         [](const auto &row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(BadInput, ConverFileWithEngine, ::testing::ValuesIn(BadInputCases), CaseName());
 
 TEST_F(ConverFileWithEngine, UnreadableSourceFailsAndIsKept)
 {

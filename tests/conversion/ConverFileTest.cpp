@@ -3,6 +3,7 @@
 #include "conversion/ConverFile.h"
 
 #include "conversion/JobReporter.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/FakeWordEngine.h"
 #include "tests/support/QtPrinters.h"
 
@@ -303,8 +304,7 @@ const OutcomeCase kOutcomeCases[] = {
      kFailedAtSave, true, true, 1},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, WorkerOutcome, ::testing::ValuesIn(kOutcomeCases),
-                         [](const auto &row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, WorkerOutcome, ::testing::ValuesIn(kOutcomeCases), CaseName());
 
 // ---- Order of the engine calls, with and without the advertisement ----------------------------------
 
@@ -388,8 +388,7 @@ const OrderCase kOrderCases[] = {
     {"PlaceValuesOtherThanOneCountAsNo", true, "AD", 2, -1, true, {"pause(100)", "saveAs({out})", "quit()"}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, WorkerCallOrder, ::testing::ValuesIn(kOrderCases),
-                         [](const auto &row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, WorkerCallOrder, ::testing::ValuesIn(kOrderCases), CaseName());
 
 // ---- Output path ------------------------------------------------------------------------------------
 
@@ -432,8 +431,7 @@ const PathCase kPathCases[] = {
     {"NameWithoutHtKeepsItsExtension", "out/", "notes.txt", "out/notes.txt.doc"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, WorkerOutputPath, ::testing::ValuesIn(kPathCases),
-                         [](const auto &row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, WorkerOutputPath, ::testing::ValuesIn(kPathCases), CaseName());
 
 TEST_F(WorkerTest, UnchangedClaimWritesTheOutputFolderDocument)
 {
@@ -531,7 +529,6 @@ const KillCase kKillCases[] = {
     {"DuringSnippetBlock", "typeParagraph", 1, kSucceeded, false},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, WorkerEngineEnded, ::testing::ValuesIn(kKillCases),
-                         [](const auto &row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, WorkerEngineEnded, ::testing::ValuesIn(kKillCases), CaseName());
 
 } // namespace

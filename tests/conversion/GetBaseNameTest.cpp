@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Quillmaker developers
 #include "conversion/GetBaseName.h"
 
+#include "tests/support/CaseName.h"
 #include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +43,6 @@ const BaseNameCase kCases[] = {
     {"Empty", u"", u""},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, GetBaseNameTable, ::testing::ValuesIn(kCases),
-                         [](const auto &row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, GetBaseNameTable, ::testing::ValuesIn(kCases), CaseName());
 
 } // namespace

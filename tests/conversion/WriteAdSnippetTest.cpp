@@ -2,7 +2,9 @@
 // SPDX-FileCopyrightText: Quillmaker developers
 #include "conversion/WriteAdSnippet.h"
 
+#include "tests/support/CaseName.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/ReadAll.h"
 
 #include <QDir>
 #include <QFile>
@@ -59,14 +61,7 @@ const BytesCase kCases[] = {
     {"Utf8SpellingVariantStillGetsTheMark", QStringLiteral("A"), "utf8", kBom + kHead + "A" + kTail + "\r\n"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, AdSnippetBytesTable, ::testing::ValuesIn(kCases),
-                         [](const auto &row) { return std::string(row.param.name); });
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+INSTANTIATE_TEST_SUITE_P(Cases, AdSnippetBytesTable, ::testing::ValuesIn(kCases), CaseName());
 
 TEST(WriteAdSnippet, ReplacesTheFileInTheProgramFolder)
 {

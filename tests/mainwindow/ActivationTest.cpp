@@ -3,6 +3,7 @@
 #include "mainwindow/QtDialogs.h"
 #include "mainwindow/TForm1.h"
 #include "tests/mainwindow/WindowFixture.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/QtPrinters.h"
 
@@ -160,10 +161,7 @@ TEST_P(UpdateQuestionTest, AskedThroughTheDialogSeamWhileTheWindowGoesOn)
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, UpdateQuestionTest,
-                         ::testing::Values(AnswerCase{"Yes", true}, AnswerCase{"No", false}),
-                         [](const ::testing::TestParamInfo<AnswerCase> &row) {
-                             return std::string(row.param.name);
-                         });
+                         ::testing::Values(AnswerCase{"Yes", true}, AnswerCase{"No", false}), CaseName());
 
 TEST(QtDialogsTest, UpdateQuestionReturnsAtOnceAndAnswersWhenClicked)
 {

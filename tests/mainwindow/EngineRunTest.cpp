@@ -1,37 +1,29 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quillmaker developers
-#include "cli/BatchCommand.h"
+// The window's run over the real engine: each test runs its own engine (sandbox identity) as the
+// window's one slot, on copies of the three pages.
 #include "mainwindow/TForm1.h"
 #include "platform/word/EngineProcess.h"
-#include "platform/word/UnoWordEngine.h"
-#include "run/EngineSlotSource.h"
-#include "run/OwnEngineProcesses.h"
 #include "tests/mainwindow/WindowFixture.h"
-#include "tests/run/RunWaiting.h"
+#include "tests/support/EngineSandbox.h"
 #include "tests/support/QtPrinters.h"
-#include "tests/word/EngineSandbox.h"
+#include "tests/support/RunWaiting.h"
+#include "tests/support/SandboxEngineSlots.h"
+#include "tests/support/ThreePages.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
-#include <QTextStream>
 #include <QTimer>
 #include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-using ::testing::ElementsAre;
 using ::testing::HasSubstr;
-using ::testing::UnorderedElementsAre;
 
 namespace {
-
-const QByteArray DocSignature = QByteArray::fromHex("d0cf11e0a1b11ae1");
-const QStringList Pages = {QStringLiteral("plain-paragraph.html"), QStringLiteral("chinese-heading.htm"),
-                           QStringLiteral("link-in-list.HTML")};
 
 // The real engine with a hook that runs on the job's thread just before a file goes in.
 class ObservedApplication : public WordApplication
@@ -78,7 +70,6 @@ private:
     std::function<void(const QString &)> m_beforeInsert;
 };
 
-// Each test runs its own engine (sandbox identity) on copies of the three pages.
 class EngineRunTest : public WindowFixture
 {
 protected:
@@ -90,43 +81,30 @@ protected:
         appDir = m_dir.path() + QStringLiteral("/app/");
         for (const QString &folder : {inDir, outDir, appDir})
             ASSERT_TRUE(QDir().mkpath(folder));
-        for (const QString &page : Pages)
-            ASSERT_TRUE(QFile::copy(QStringLiteral(QM_TEST_DATA_DIR "/mainwindow/three-pages/") + page,
-                                    inDir + page));
+        ThreePages::copyInto(inDir);
         setAppDir(appDir);
-        env.engineProcesses = &engineProcesses;
+        env.engineSlots = &sandboxSlots;
         version = QStringLiteral("0.0.0.0");
-    }
-
-    void expectThreeDocuments()
-    {
-        const QStringList expected = {QStringLiteral("plain-paragraph.doc"),
-                                      QStringLiteral("chinese-heading.doc"),
-                                      QStringLiteral("link-in-list.doc")};
-        EXPECT_THAT(QDir(outDir).entryList(QDir::Files),
-                    UnorderedElementsAre(expected[0], expected[1], expected[2]));
-        for (const QString &document : expected)
-            EXPECT_TRUE(fileBytes(outDir + document).startsWith(DocSignature)) << document.toStdString();
-        EXPECT_THAT(catdocText(outDir + expected[0]).toStdString(), HasSubstr("First page of the batch."));
-        EXPECT_THAT(catdocText(outDir + expected[1]).toStdString(), HasSubstr("批量转换测试"));
-        const QString third = catdocText(outDir + expected[2]);
-        EXPECT_THAT(third.toStdString(), HasSubstr("Third page with a link."));
-        EXPECT_THAT(third.toStdString(), ::testing::Not(HasSubstr("HYPERLINK")));
     }
 
     QString inDir;
     QString outDir;
     QString appDir;
     EngineSandbox sandbox;
-    OwnEngineProcesses engineProcesses{sandbox.identity()};
+    SandboxEngineSlots sandboxSlots{sandbox.identity()};
 };
 
-TEST_F(EngineRunTest, WindowConvertsThreePagesIntoThreeDocuments)
+// One engine serves the whole run and is gone when the run has ended.
+TEST_F(EngineRunTest, WindowConvertsThreePagesIntoThreeDocumentsWithOneEngine)
 {
-    UnoWordEngine unoEngine(sandbox.identity());
-    env.engine = &unoEngine;
+    // The engine processes as each page goes in; the jobs run one after another.
+    QList<QList<pid_t>> enginesAtInsert;
+    ObservedEngine observedEngine(sandboxSlots.realEngine(), [&](const QString &) {
+        enginesAtInsert.append(EngineProcess::find(sandbox.identity()));
+    });
+    sandboxSlots.setEngine(observedEngine);
 
-    for (const QString &page : Pages)
+    for (const QString &page : ThreePages::Names)
         dialogs.nextFiles << inDir + page;
     form().btn1Click();
     child<QLineEdit>("edt1")->setText(outDir);
@@ -139,7 +117,13 @@ TEST_F(EngineRunTest, WindowConvertsThreePagesIntoThreeDocuments)
         EXPECT_EQ(form().fileList().row(row).status(), QStringLiteral("转换成功！")) << row;
     EXPECT_EQ(form().runController().successCount(), 3);
     EXPECT_TRUE(dialogs.boxes.isEmpty());
-    expectThreeDocuments();
+    ThreePages::expectDocuments(outDir);
+    ASSERT_EQ(enginesAtInsert.size(), 3);
+    EXPECT_FALSE(enginesAtInsert[0].isEmpty());
+    EXPECT_EQ(enginesAtInsert[1], enginesAtInsert[0]);
+    EXPECT_EQ(enginesAtInsert[2], enginesAtInsert[0]);
+    EXPECT_TRUE(EngineProcess::find(sandbox.identity()).isEmpty())
+        << "no engine stays while the window is idle";
 }
 
 TEST_F(EngineRunTest, TimeoutEndsTheEngineOnAHugePageAndTheNextPageConverts)
@@ -155,16 +139,15 @@ TEST_F(EngineRunTest, TimeoutEndsTheEngineOnAHugePageAndTheNextPageConverts)
     huge.write("</body></html>\n");
     huge.close();
 
-    UnoWordEngine realEngine(sandbox.identity());
     // The test is the watchdog's clock: one tick once the huge page is on its way into the engine, so
     // its job is certainly pending when the time is up, and none while the next page converts.
-    ObservedEngine observedEngine(realEngine, [this, hugePage](const QString &fileName) {
+    ObservedEngine observedEngine(sandboxSlots.realEngine(), [this, hugePage](const QString &fileName) {
         if (fileName == hugePage)
             QMetaObject::invokeMethod(m_form.get(), &TForm1::tmr1Timer, Qt::QueuedConnection);
     });
-    env.engine = &observedEngine;
+    sandboxSlots.setEngine(observedEngine);
 
-    dialogs.nextFiles = {hugePage, inDir + Pages[0]};
+    dialogs.nextFiles = {hugePage, inDir + ThreePages::Names[0]};
     form().btn1Click();
     child<QLineEdit>("edt1")->setText(outDir);
     child<QLineEdit>("edt2")->setText(QStringLiteral("1"));
@@ -183,55 +166,6 @@ TEST_F(EngineRunTest, TimeoutEndsTheEngineOnAHugePageAndTheNextPageConverts)
                 HasSubstr("First page of the batch."));
     EXPECT_TRUE(EngineProcess::find(sandbox.identity()).isEmpty());
     EXPECT_TRUE(dialogs.boxes.isEmpty());
-}
-
-// The sandbox's engine as the batch command's one engine slot.
-class SandboxSlot : public EngineSlot, public EngineSlotSource
-{
-public:
-    explicit SandboxSlot(const EngineIdentity &identity) : m_engine(identity), m_processes(identity) {}
-    WordEngine &engine() override { return m_engine; }
-    WordProcesses &processes() override { return m_processes; }
-    std::vector<std::unique_ptr<EngineSlot>> claim(int) override
-    {
-        std::vector<std::unique_ptr<EngineSlot>> claimed;
-        claimed.push_back(std::make_unique<SlotReference>(*this));
-        return claimed;
-    }
-
-private:
-    struct SlotReference : EngineSlot
-    {
-        explicit SlotReference(EngineSlot &slot) : m_slot(slot) {}
-        WordEngine &engine() override { return m_slot.engine(); }
-        WordProcesses &processes() override { return m_slot.processes(); }
-        EngineSlot &m_slot;
-    };
-
-    UnoWordEngine m_engine;
-    OwnEngineProcesses m_processes;
-};
-
-TEST_F(EngineRunTest, BatchCommandConvertsAFolder)
-{
-    SandboxSlot engineSlot(sandbox.identity());
-    QString out;
-    QString err;
-    QTextStream outStream(&out);
-    QTextStream errStream(&err);
-    BatchCommand command(engineSlot, appDir, outStream, errStream);
-
-    const int exitCode = command.run(
-        {QStringLiteral("--out"), outDir, QStringLiteral("--delete-source"), m_dir.path() + "/in"});
-
-    EXPECT_EQ(exitCode, 0) << err.toStdString();
-    const QStringList lines = out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    EXPECT_THAT(lines,
-                UnorderedElementsAre(inDir + Pages[0] + "\t转换成功！", inDir + Pages[1] + "\t转换成功！",
-                                     inDir + Pages[2] + "\t转换成功！", "succeeded: 3, failed: 0"));
-    EXPECT_EQ(lines.value(3), QStringLiteral("succeeded: 3, failed: 0"));
-    EXPECT_TRUE(QDir(inDir).isEmpty());
-    expectThreeDocuments();
 }
 
 } // namespace

@@ -4,10 +4,9 @@
 #include "settings/ProgramFiles.h"
 #include "tests/mainwindow/RecordingDialogs.h"
 #include "tests/mainwindow/RecordingShell.h"
-#include "tests/run/RecordingProcesses.h"
-#include "tests/run/RunWaiting.h"
-#include "tests/support/FakeWordEngine.h"
+#include "tests/support/FakeEngineSlots.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/RunWaiting.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -41,8 +40,7 @@ protected:
         QCoreApplication::setApplicationName(QString::fromLatin1(ProgramFiles::ApplicationName));
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(root + QStringLiteral("home/config")));
         qputenv("XDG_DATA_HOME", QFile::encodeName(root + QStringLiteral("home/data")));
-        env.engine = &engine;
-        env.engineProcesses = &processes;
+        env.engineSlots = &engineSlots;
         env.dialogs = &dialogs;
         env.shell = &shell;
         env.appDir = programDir;
@@ -89,8 +87,8 @@ protected:
     QTemporaryDir m_dir;
     QString root;
     QString programDir;
-    FakeWordEngine engine;
-    RecordingProcesses processes;
+    FakeEngineSlots engineSlots;
+    FakeWordEngine &engine = engineSlots.engines[0];
     RecordingDialogs dialogs;
     RecordingShell shell;
     FormEnvironment env;

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Quillmaker developers
 #include "mainwindow/TForm1.h"
 #include "tests/mainwindow/WindowFixture.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/QtPrinters.h"
 
 #include <QApplication>
@@ -274,7 +275,7 @@ INSTANTIATE_TEST_SUITE_P(
                          false},
         FailingWriteCase{"edt2", [](SettingsWindowTest &window) { window.pressEnter(window.edt("edt2")); },
                          false}),
-    [](const ::testing::TestParamInfo<FailingWriteCase> &row) { return std::string(row.param.name); });
+    CaseName());
 
 TEST_F(SettingsWindowTest, WriteFailureDuringTheLoadEndsItSilently)
 {

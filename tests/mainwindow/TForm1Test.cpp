@@ -5,9 +5,10 @@
 #include "platform/word/EngineIdentity.h"
 #include "run/OwnEngineProcesses.h"
 #include "tests/mainwindow/WindowFixture.h"
-#include "tests/run/EngineLookalike.h"
-#include "tests/run/RunWaiting.h"
+#include "tests/support/CaseName.h"
+#include "tests/support/EngineLookalike.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/RunWaiting.h"
 
 #include <QAction>
 #include <QApplication>
@@ -114,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
         ControlCase{"btn3", "TForm1", "开始转换(&R)", true},
         ControlCase{"btn4", "TForm1", "停止转换(&S)", false},
         ControlCase{"btn5", "TForm1", "退出程序(&Q)", true}),
-    [](const ::testing::TestParamInfo<ControlCase> &row) { return std::string(row.param.name); });
+    CaseName());
 
 // The window cannot be resized, so a control placed outside it or buried under another could never
 // be reached.
@@ -223,9 +224,7 @@ INSTANTIATE_TEST_SUITE_P(Versions, CaptionTest,
                                            VersionCase{"TwoDigitMajor", "10.2.0.0", "  10."},
                                            VersionCase{"Fallback", "0.0.0.0", "  0.0"},
                                            VersionCase{"ShorterThanThree", "7", "  7"}),
-                         [](const ::testing::TestParamInfo<VersionCase> &row) {
-                             return std::string(row.param.name);
-                         });
+                         CaseName());
 
 TEST_F(TForm1Test, EveryCloseRequestHidesToTheTrayWithTheBalloon)
 {
@@ -351,7 +350,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {QStringLiteral("http://127.0.0.1:8/tutorial.html"), QString(), QString()},
                   "",
                   {QUrl(QStringLiteral("http://127.0.0.1:8/tutorial.html"))}}),
-    [](const ::testing::TestParamInfo<LinksCase> &row) { return std::string(row.param.name); });
+    CaseName());
 
 TEST_F(TForm1Test, AddFilesReplacesTheListAndCancelKeepsIt)
 {
@@ -508,7 +507,7 @@ TEST_F(TForm1Test, WatchdogEndsOurHungEngineAndTheRunGoesOn)
         m_dir.path(), {QStringLiteral("-env:UserInstallation=file:///home/user/.config/libreoffice")});
     ASSERT_TRUE(hungEngine.started() && usersOffice.started());
     OwnEngineProcesses ownEngine(identity);
-    env.engineProcesses = &ownEngine;
+    engineSlots.setProcesses(0, ownEngine);
     dialogs.nextFiles = {file(QStringLiteral("hung.html")), file(QStringLiteral("next.html"))};
     form().btn1Click();
     child<QLineEdit>("edt1")->setText(m_dir.path() + QStringLiteral("/"));

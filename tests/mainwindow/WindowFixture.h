@@ -6,8 +6,7 @@
 #include "mainwindow/TForm1.h"
 #include "tests/mainwindow/RecordingDialogs.h"
 #include "tests/mainwindow/RecordingShell.h"
-#include "tests/run/RecordingProcesses.h"
-#include "tests/support/FakeWordEngine.h"
+#include "tests/support/FakeEngineSlots.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -15,7 +14,7 @@
 #include <memory>
 
 // The main window over a temporary program folder and stand-ins for everything outside it: the
-// fake engine, recorded engine processes, dialogs answered in advance and a recording shell. The
+// fake engine of slot 0 with its recorded processes, dialogs answered in advance and a recording shell. The
 // services of the first display start nothing and have no address; no link is set. A test changes
 // env before its first form(); restart() stands for the next start of the program. Public, so that
 // rows of a table can act on the window.
@@ -26,8 +25,7 @@ public:
     {
         ASSERT_TRUE(m_dir.isValid());
         setAppDir(m_dir.path() + QStringLiteral("/"));
-        env.engine = &engine;
-        env.engineProcesses = &processes;
+        env.engineSlots = &engineSlots;
         env.dialogs = &dialogs;
         env.shell = &shell;
         env.appVersion = [this] { return version; };
@@ -64,8 +62,9 @@ public:
     }
 
     QTemporaryDir m_dir;
-    FakeWordEngine engine;
-    RecordingProcesses processes;
+    FakeEngineSlots engineSlots; // the window claims slot 0
+    FakeWordEngine &engine = engineSlots.engines[0];
+    RecordingProcesses &processes = engineSlots.recorded[0];
     RecordingDialogs dialogs;
     RecordingShell shell;
     QString version = QStringLiteral("1.2.0.5");

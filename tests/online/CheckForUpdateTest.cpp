@@ -3,6 +3,7 @@
 #include "online/CheckForUpdate.h"
 
 #include "online/UpdateServer.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/QtPrinters.h"
 
@@ -107,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(CheckForUpdate, VersionComparisonTest,
                                            VersionCase{"LeadingZero", "1.01.0.0", true},
                                            VersionCase{"SecondLine", "1.1.0.0\n1.1.0.0", true},
                                            VersionCase{"OnlyBlanks", " \r\n", true}),
-                         [](const auto &row) { return std::string(row.param.name); });
+                         CaseName());
 
 TEST_F(CheckForUpdateTest, NoEndsTheProgramWithoutWritingAnything)
 {
@@ -256,7 +257,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FetchCase{"BrokenTransferEveryTime", {ScriptedReply::breakOff("2.0", 7)}, 3, false},
                       FetchCase{"StalledEveryTime", {ScriptedReply::stall("2.0", 7)}, 3, false},
                       FetchCase{"EmptyFileAtFirst", {ScriptedReply::ok("")}, 1, false}),
-    [](const auto &row) { return std::string(row.param.name); });
+    CaseName());
 
 TEST_F(CheckForUpdateTest, WithoutAWayToAskTheProgramGoesOn)
 {

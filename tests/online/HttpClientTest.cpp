@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Quillmaker developers
 #include "online/HttpClient.h"
 
+#include "tests/support/CaseName.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/QtPrinters.h"
 
@@ -109,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BodyBoundCase{"OneByteOver", ScriptedReply::ok(std::string(1001, 'x')), false},
                       BodyBoundCase{"Endless", ScriptedReply::endless(std::string(300, 'x')), false},
                       BodyBoundCase{"AnnouncedOverTheBound", ScriptedReply::stall("x", 5000), false}),
-    [](const auto &row) { return std::string(row.param.name); });
+    CaseName());
 
 TEST_F(HttpClientTest, ThrowingWorkHandlerAbortsTheTransferAndFailsTheAttempt)
 {
@@ -245,6 +246,6 @@ INSTANTIATE_TEST_SUITE_P(
                                         "first half"},
                       FailedAttemptCase{"BodyStalls", ScriptedReply::stall("first half", 20), "first half"},
                       FailedAttemptCase{"NoAnswerAtAll", ScriptedReply::silent(), {}}),
-    [](const auto &row) { return std::string(row.param.name); });
+    CaseName());
 
 } // namespace

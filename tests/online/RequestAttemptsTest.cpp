@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Quillmaker developers
 #include "online/CheckForUpdate.h"
 #include "online/UsagePing.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/QtPrinters.h"
 #include "updater/UpdateRun.h"
@@ -122,6 +123,6 @@ INSTANTIATE_TEST_SUITE_P(
                      {{ScriptPath, 1}, {BeaconPath, 1}, {CorePath, 3}}},
         AttemptsCase{"UpdateCheckVersion", nullptr, checkForUpdate, VersionPath, {{VersionPath, 3}}},
         AttemptsCase{"UpdaterList", nullptr, runUpdater, ListPath, {{ListPath, 5}}}),
-    [](const ::testing::TestParamInfo<AttemptsCase> &row) { return std::string(row.param.name); });
+    CaseName());
 
 } // namespace

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Quillmaker developers
 #include "online/UsagePing.h"
 
+#include "tests/support/CaseName.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/QtPrinters.h"
 
@@ -116,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "/stat.htm?id=7&r=&lg=zh-cn&ntime=none&cnzz_eid=7-8-&showp=1920x1080&t=&h=1&rnd=9",
                     "/core.php?web_id=7&t=z"}},
         ScriptCase{"EmptyScript", "", {ScriptTarget}}),
-    [](const auto &row) { return std::string(row.param.name); });
+    CaseName());
 
 struct ValuesCase
 {
@@ -154,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ValuesCase{"FloorNeedsTheAsterisk",
                                  QStringLiteral("Math.floor(12)*3; Math.floor(56*"),
                                  {{}, {}, {}, {}, QStringLiteral("56")}}),
-    [](const auto &row) { return std::string(row.param.name); });
+    CaseName());
 
 TEST(UsagePingAddressTest, BeaconAddressWithoutAnyHostHasNone)
 {
@@ -230,7 +231,7 @@ TEST_P(UsagePingBrokenScriptTest, UsesThePartThatArrived)
 INSTANTIATE_TEST_SUITE_P(UsagePing, UsagePingBrokenScriptTest,
                          ::testing::Values(BrokenScriptCase{"ConnectionClosed", false},
                                            BrokenScriptCase{"Stalled", true}),
-                         [](const auto &row) { return std::string(row.param.name); });
+                         CaseName());
 
 struct UnsetCase
 {
@@ -254,6 +255,6 @@ INSTANTIATE_TEST_SUITE_P(UsagePing, UsagePingUnsetTest,
                          ::testing::Values(UnsetCase{"ScriptHost", &UsagePingSettings::scriptHost},
                                            UnsetCase{"SiteId", &UsagePingSettings::siteId},
                                            UnsetCase{"CoreHost", &UsagePingSettings::coreHost}),
-                         [](const auto &row) { return std::string(row.param.name); });
+                         CaseName());
 
 } // namespace

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Quillmaker developers
 #include "platform/CodePage.h"
 
+#include "tests/support/CaseName.h"
 #include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -40,8 +41,7 @@ const RoundTripCase kRoundTrips[] = {
     {"Empty", QString(), "GBK", ""},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, CodePageRoundTrip, ::testing::ValuesIn(kRoundTrips),
-                         [](const auto &row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, CodePageRoundTrip, ::testing::ValuesIn(kRoundTrips), CaseName());
 
 struct DefaultCharacterCase
 {
@@ -68,7 +68,7 @@ const DefaultCharacterCase kDefaultCharacters[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, CodePageDefaultCharacter, ::testing::ValuesIn(kDefaultCharacters),
-                         [](const auto &row) { return std::string(row.param.name); });
+                         CaseName());
 
 struct InvalidBytesCase
 {
@@ -100,8 +100,7 @@ const InvalidBytesCase kInvalidBytes[] = {
      "ANSI_X3.4-1968", QStringLiteral("A\uFFFDB")},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, CodePageInvalidBytes, ::testing::ValuesIn(kInvalidBytes),
-                         [](const auto &row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, CodePageInvalidBytes, ::testing::ValuesIn(kInvalidBytes), CaseName());
 
 TEST(CodePage, Utf8IsRecognisedUnderEachSpelling)
 {

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Quillmaker developers
 #include "platform/ProcessList.h"
 
+#include "tests/support/CaseName.h"
 #include "tests/support/ChildProcess.h"
 
 #include <QDir>
@@ -137,8 +138,7 @@ const FindCase FindCases[] = {
     {"EmptyMarkerMatchesNothing", "soffice.bin", QString(), {}},
 };
 
-INSTANTIATE_TEST_SUITE_P(FakeProc, FindTest, ::testing::ValuesIn(FindCases),
-                         [](const auto &row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(FakeProc, FindTest, ::testing::ValuesIn(FindCases), CaseName());
 
 TEST_F(FakeProcTest, KillTriesEveryMatchAndReportsTheLastAttempt)
 {

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Quillmaker developers
 #include "platform/RegexPattern.h"
 
+#include "tests/support/CaseName.h"
 #include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
         UnitsCase{"CharactersLoneSurrogate", RegexPattern::Units::Characters, u"a\xD800.html", nullptr},
         UnitsCase{"CodeUnitsValidText", RegexPattern::Units::CodeUnits, u"页.HTML", u"页"},
         UnitsCase{"CodeUnitsLoneSurrogate", RegexPattern::Units::CodeUnits, u"a\xD800.html", u"a\xD800"}),
-    [](const auto &row) { return std::string(row.param.name); });
+    CaseName());
 
 TEST(RegexPattern, AllMatchesResumeAfterEachMatchAndStepOverEmptyOnes)
 {

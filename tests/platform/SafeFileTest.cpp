@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Quillmaker developers
 #include "platform/SafeFile.h"
 
+#include "tests/support/CaseName.h"
 #include "tests/support/QtPrinters.h"
 
 #include <QDir>
@@ -113,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(SafeFile, SafeFileLinkTest,
                                            LinkCase{"FolderLinkAtTheTarget", "Config.ini", "Config.ini",
                                                     true},
                                            LinkCase{"FolderOnTheWay", "sub/victim", "sub", true}),
-                         [](const auto &row) { return std::string(row.param.name); });
+                         CaseName());
 
 TEST_F(SafeFileTest, ReplaceFileRefusesALinkAtItsName)
 {

@@ -2,6 +2,9 @@
 // SPDX-FileCopyrightText: Quillmaker developers
 #include "platform/VersionRecord.h"
 
+#include "tests/support/CaseName.h"
+#include "tests/support/ReadAll.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -43,15 +46,7 @@ const VersionCase VersionCases[] = {
     {"Folder", QM_TEST_DATA_DIR "/version", "0.0.0.0"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Programs, VersionRecordTest, ::testing::ValuesIn(VersionCases),
-                         [](const auto &row) { return std::string(row.param.name); });
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    return file.readAll();
-}
+INSTANTIATE_TEST_SUITE_P(Programs, VersionRecordTest, ::testing::ValuesIn(VersionCases), CaseName());
 
 TEST(VersionRecordFileTest, ProgramCutShortGivesZeros)
 {

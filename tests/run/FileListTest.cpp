@@ -3,6 +3,7 @@
 #include "run/FileListFill.h"
 #include "run/FileListModel.h"
 #include "run/SizeText.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/QtPrinters.h"
 
 #include <QDir>
@@ -44,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SizeCase{"Empty", 0, "0.00", "0.00"}, SizeCase{"FourBytesRoundDown", 4, "0.00", "0.00"},
                       SizeCase{"CarryIntoWholePart", 999995, "1000.00", "999.99"},
                       SizeCase{"NoThousandsSeparator", 1234567890, "1234567.89", "1234567.88"}),
-    [](const ::testing::TestParamInfo<SizeCase> &row) { return std::string(row.param.name); });
+    CaseName());
 
 TEST(SizeText, UsesTheGivenDecimalSeparator)
 {

@@ -6,10 +6,11 @@
 #include "platform/CodePage.h"
 #include "run/FileListFill.h"
 #include "run/FileListModel.h"
-#include "tests/run/RecordingRunView.h"
-#include "tests/run/RunWaiting.h"
-#include "tests/support/FakeWordEngine.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/ReadAll.h"
+#include "tests/support/RunFixture.h"
+#include "tests/support/RunWaiting.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,41 +40,21 @@ QString progress(int success, int failure)
     return QStringLiteral("正在转换文档，成功:%1    失败:%2").arg(success).arg(failure);
 }
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-class RunControllerTest : public ::testing::Test
+class RunControllerTest : public RunFixture
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        appDir = m_dir.path() + QStringLiteral("/app/");
-        outDir = m_dir.path() + QStringLiteral("/out/");
-        ASSERT_TRUE(QDir().mkpath(appDir));
-        ASSERT_TRUE(QDir().mkpath(outDir));
-        view.inputs.outputFolder = outDir;
-        view.inputs.timeoutText = QStringLiteral("180");
+        RunFixture::SetUp();
         makeController();
     }
 
-    void makeController() { run = std::make_unique<RunController>(model, engine, view, appDir); }
+    void makeController() { run = std::make_unique<RunController>(model, engineSlots, view, appDir); }
 
-    // Writes an HTML source under the temporary folder and returns its path.
     QString source(const QString &relativePath)
     {
-        const QString path = m_dir.path() + QStringLiteral("/in/") + relativePath;
-        QDir().mkpath(path.section(QLatin1Char('/'), 0, -2));
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("<html><body><p>text</p></body></html>");
-        return path;
+        return RunFixture::source(relativePath, "<html><body><p>text</p></body></html>");
     }
-
-    void addRow(const QString &path) { FileListFill::addChosenFile(model, path, QStringLiteral(".")); }
 
     QStringList statuses() const
     {
@@ -85,12 +66,7 @@ protected:
 
     QString snippetPath() const { return appDir + QStringLiteral("ADSCode.html"); }
 
-    QTemporaryDir m_dir;
-    QString appDir;
-    QString outDir;
-    FileListModel model;
-    FakeWordEngine engine;
-    RecordingRunView view;
+    FakeWordEngine &engine = engineSlots.engines[0];
     std::unique_ptr<RunController> run;
 };
 
@@ -140,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StartCheckCase{"EmptyAdvertisement", 1, "/out/", true, "", false, "请添加广告内容！"},
                       StartCheckCase{"NoAdvertisementPosition", 1, "/out/", true, "<b>ad</b>", false,
                                      "请选择广告的插入位置！"}),
-    [](const ::testing::TestParamInfo<StartCheckCase> &row) { return std::string(row.param.name); });
+    CaseName());
 
 TEST_F(RunControllerTest, UnreachableEngineShowsPlainMessageAndStartsNothing)
 {
@@ -188,9 +164,47 @@ TEST_F(RunControllerTest, ThreeRowsEndWithSuccessFailureAndMissingFile)
     EXPECT_THAT(view.focusedRows, IsEmpty());
     EXPECT_TRUE(QFile::exists(outDir + QStringLiteral("a.doc")));
     EXPECT_FALSE(QFile::exists(outDir + QStringLiteral("b.doc")));
-    // The probe and the two jobs that reached the engine; only the jobs quit.
+    // The probe and the two jobs that reached the engine: it stays warm after the first and is quit
+    // after the failed one; the missing file needs none.
     EXPECT_EQ(engine.count(QStringLiteral("obtain")), 3);
-    EXPECT_EQ(engine.count(QStringLiteral("quit")), 2);
+    EXPECT_EQ(engine.count(QStringLiteral("quit")), 1);
+    EXPECT_THAT(engineSlots.claimed, ElementsAre(1));
+    EXPECT_EQ(engineSlots.recorded[0].kills, 0);
+}
+
+// The window's one slot is claimed for a run and given back at its end, so that nothing of the run
+// stays while the window is idle: the last job quits the engine, and an engine no job reached (every
+// file missing) is ended.
+TEST_F(RunControllerTest, EngineOfARunIsGoneWhenItEnds)
+{
+    addRow(source(QStringLiteral("a.html")));
+    ASSERT_TRUE(run->start());
+    EXPECT_EQ(engineSlots.held, 1);
+    ASSERT_TRUE(waitForRunEnd(*run));
+    EXPECT_EQ(engineSlots.held, 0);
+    EXPECT_EQ(engine.count(QStringLiteral("quit")), 1);
+    EXPECT_EQ(engineSlots.recorded[0].kills, 0);
+
+    engine.reset();
+    model.clear();
+    addRow(m_dir.path() + QStringLiteral("/in/gone.html"));
+    ASSERT_TRUE(run->start());
+    ASSERT_TRUE(waitForRunEnd(*run));
+    EXPECT_EQ(engine.count(QStringLiteral("quit")), 0);
+    EXPECT_EQ(engineSlots.recorded[0].kills, 1) << "the probe's engine";
+    EXPECT_EQ(engineSlots.held, 0);
+}
+
+TEST_F(RunControllerTest, SlotHeldElsewhereShowsThePlainMessage)
+{
+    addRow(source(QStringLiteral("a.html")));
+    engineSlots.available = 0;
+
+    EXPECT_FALSE(run->start());
+
+    EXPECT_THAT(view.plainMessages, ElementsAre("打开WORD句柄失败，本程序需要安装Word才可以运行！"));
+    EXPECT_FALSE(run->isRunning());
+    EXPECT_EQ(engine.count(QStringLiteral("obtain")), 0);
 }
 
 TEST_F(RunControllerTest, FollowingTheCurrentRowFocusesEachRowBeforeItStarts)
@@ -357,6 +371,9 @@ TEST_P(TimeoutTextTest, NonIntegerTimeoutIsAnErrorAndNoRunStarts)
     EXPECT_THAT(statuses(), ElementsAre("--"));
     // The advertisement file is written before the timeout is read.
     EXPECT_TRUE(QFile::exists(snippetPath()));
+    // The probe's engine does not outlive the failed start.
+    EXPECT_EQ(engineSlots.recorded[0].kills, 1);
+    EXPECT_EQ(engineSlots.held, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(NotDecimalIntegers, TimeoutTextTest,
@@ -364,9 +381,7 @@ INSTANTIATE_TEST_SUITE_P(NotDecimalIntegers, TimeoutTextTest,
                                            TimeoutCase{"TrailingLetter", "12a"},
                                            TimeoutCase{"LeadingBlank", " 5"}, TimeoutCase{"Fraction", "1.5"},
                                            TimeoutCase{"BeyondThirtyTwoBits", "99999999999"}),
-                         [](const ::testing::TestParamInfo<TimeoutCase> &row) {
-                             return std::string(row.param.name);
-                         });
+                         CaseName());
 
 TEST_F(RunControllerTest, TimeoutOfZeroIsTakenUnchanged)
 {

@@ -6,12 +6,12 @@
 #include "run/FileListModel.h"
 #include "run/OwnEngineProcesses.h"
 #include "run/RunController.h"
-#include "tests/run/EngineLookalike.h"
-#include "tests/run/RecordingProcesses.h"
-#include "tests/run/RecordingRunView.h"
-#include "tests/run/RunWaiting.h"
-#include "tests/support/FakeWordEngine.h"
+#include "tests/support/CaseName.h"
+#include "tests/support/EngineLookalike.h"
+#include "tests/support/FakeEngineSlots.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/RecordingRunView.h"
+#include "tests/support/RunWaiting.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,7 +26,8 @@ class WatchdogTest : public ::testing::Test
 protected:
     void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
 
-    // Ticks the watchdog `ticks` times and gives the ticks (counted from 1) on which it ended processes.
+    // Ticks the watchdog `ticks` times and gives the ticks (counted from 1) on which it ended slot 0's
+    // processes.
     QList<int> firingTicks(ConversionWatchdog &watchdog, int ticks)
     {
         QList<int> firing;
@@ -42,10 +43,10 @@ protected:
 
     QTemporaryDir m_dir;
     FileListModel model;
-    FakeWordEngine engine;
+    FakeEngineSlots engineSlots;
     RecordingRunView view;
-    RecordingProcesses processes;
-    RunController run{model, engine, view, m_dir.path() + QStringLiteral("/")};
+    RecordingProcesses &processes = engineSlots.recorded[0];
+    RunController run{model, engineSlots, view, m_dir.path() + QStringLiteral("/")};
 };
 
 struct TickCase
@@ -69,7 +70,8 @@ class TickTest : public WatchdogTest, public ::testing::WithParamInterface<TickC
 TEST_P(TickTest, CountsTicksAndFiresWhenTheCountReachesTheTimeout)
 {
     const TickCase &row = GetParam();
-    ConversionWatchdog watchdog(run, processes);
+    ConversionWatchdog watchdog;
+    watchdog.jobStarted(0, processes);
     watchdog.setTimeout(row.timeout);
     EXPECT_EQ(firingTicks(watchdog, row.ticks), row.firing);
     EXPECT_EQ(watchdog.RTime(), row.countAfter);
@@ -81,13 +83,47 @@ INSTANTIATE_TEST_SUITE_P(Timeouts, TickTest,
                                            TickCase{"OneFiresOnEveryTick", 1, 3, {1, 2, 3}, 0},
                                            TickCase{"NegativeComparesSigned", -5, 2, {1, 2}, 0},
                                            TickCase{"LongerTimeoutNeverFires", 180, 5, {}, 5}),
-                         [](const ::testing::TestParamInfo<TickCase> &row) {
-                             return std::string(row.param.name);
-                         });
+                         CaseName());
+
+// Each slot counts from its own job's start and ends its own engine only; a slot without a job counts
+// nothing, and a job's end resets its count.
+TEST_F(WatchdogTest, EachSlotCountsItsOwnJob)
+{
+    RecordingProcesses &second = engineSlots.recorded[1];
+    RecordingProcesses &idle = engineSlots.recorded[2];
+    ConversionWatchdog watchdog;
+    watchdog.setTimeout(3);
+    watchdog.jobStarted(0, processes);
+    watchdog.jobStarted(2, idle);
+    watchdog.jobEnded(2);
+    watchdog.tmr1Timer();
+    watchdog.jobStarted(1, second);
+    watchdog.tmr1Timer();
+    watchdog.tmr1Timer();
+    EXPECT_EQ(processes.kills, 1);
+    EXPECT_EQ(second.kills, 0);
+    EXPECT_EQ(watchdog.RTime(0), 0);
+    EXPECT_EQ(watchdog.RTime(1), 2);
+
+    watchdog.jobEnded(1);
+    watchdog.tmr1Timer();
+    EXPECT_EQ(watchdog.RTime(1), 0);
+    EXPECT_EQ(second.kills, 0);
+    EXPECT_EQ(idle.checks, 0);
+    EXPECT_EQ(idle.kills, 0);
+
+    // An interrupt's bound ends the engines of the jobs under way, and only those.
+    processes.running = true;
+    second.running = true;
+    watchdog.KillWordProcess();
+    EXPECT_EQ(processes.kills, 2);
+    EXPECT_EQ(second.kills, 0);
+}
 
 TEST_F(WatchdogTest, WithoutEngineProcessOnlyTheCountIsReset)
 {
-    ConversionWatchdog watchdog(run, processes);
+    ConversionWatchdog watchdog;
+    watchdog.jobStarted(0, processes);
     processes.running = false;
     watchdog.setTimeout(2);
     watchdog.tmr1Timer();
@@ -99,7 +135,8 @@ TEST_F(WatchdogTest, WithoutEngineProcessOnlyTheCountIsReset)
 
 TEST_F(WatchdogTest, FailingProcessWalkIsSwallowed)
 {
-    ConversionWatchdog watchdog(run, processes);
+    ConversionWatchdog watchdog;
+    watchdog.jobStarted(0, processes);
     processes.failing = true;
     watchdog.setTimeout(1);
     EXPECT_NO_THROW(watchdog.tmr1Timer());
@@ -119,7 +156,7 @@ TEST_F(WatchdogTest, LearnsTheTimeoutAndEachJobsStartAndEndFromTheRun)
     }
     view.inputs.outputFolder = m_dir.path() + QStringLiteral("/");
     view.inputs.timeoutText = QStringLiteral("180");
-    ConversionWatchdog watchdog(run, processes);
+    ConversionWatchdog &watchdog = run.watchdog();
     // Counts seen by the ticks of the front end: one right after each job has started.
     QList<int> countsAtJobStart;
     QObject::connect(&run, &RunController::jobStarted, [&] {
@@ -128,6 +165,7 @@ TEST_F(WatchdogTest, LearnsTheTimeoutAndEachJobsStartAndEndFromTheRun)
     });
     // Left from an earlier run: a count under way and another timeout.
     watchdog.setTimeout(1000);
+    watchdog.jobStarted(0, processes);
     watchdog.tmr1Timer();
     watchdog.tmr1Timer();
 
@@ -163,7 +201,8 @@ TEST_F(WatchdogTest, EndsOnlyTheEngineOfItsOwnIdentity)
 
     OwnEngineProcesses own(ours);
     ASSERT_TRUE(own.isRunning());
-    ConversionWatchdog watchdog(run, own);
+    ConversionWatchdog watchdog;
+    watchdog.jobStarted(0, own);
     watchdog.setTimeout(1);
     watchdog.tmr1Timer();
 

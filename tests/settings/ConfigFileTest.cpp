@@ -5,6 +5,7 @@
 #include "settings/ConfigKeys.h"
 #include "settings/IniError.h"
 #include "settings/IniFile.h"
+#include "tests/support/ReadAll.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,13 +15,6 @@
 namespace {
 
 const QString DataDir = QStringLiteral(QM_TEST_DATA_DIR "/ini/");
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-    return file.readAll();
-}
 
 // A program folder (with the trailing separator AppDir has) holding a copy of one fixture as Config.ini.
 class ConfigFileTest : public ::testing::Test

@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: Quillmaker developers
 #include "settings/ConfigValueFormat.h"
 
+#include "tests/support/CaseName.h"
+
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -57,8 +59,7 @@ const CheckBoxCase CheckBoxCases[] = {
     {"FullWidthDigit", QStringLiteral("１"), false},
 };
 
-INSTANTIATE_TEST_SUITE_P(Values, CheckBoxReadTest, ::testing::ValuesIn(CheckBoxCases),
-                         [](const auto &row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Values, CheckBoxReadTest, ::testing::ValuesIn(CheckBoxCases), CaseName());
 
 TEST(ConfigValueFormatTest, UnreadableValueGivesDefault)
 {

@@ -3,6 +3,8 @@
 #include "settings/IniFile.h"
 
 #include "settings/IniError.h"
+#include "tests/support/CaseName.h"
+#include "tests/support/ReadAll.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -14,13 +16,6 @@ namespace {
 
 const QString DataDir = QStringLiteral(QM_TEST_DATA_DIR "/ini/");
 const QString Default = QStringLiteral("<default>");
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-    return file.readAll();
-}
 
 struct ReadCase
 {
@@ -85,8 +80,7 @@ const ReadCase ReadCases[] = {
      QStringLiteral("0123456789").repeated(300).left(2047)},
 };
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, IniReadTest, ::testing::ValuesIn(ReadCases),
-                         [](const auto &row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Fixtures, IniReadTest, ::testing::ValuesIn(ReadCases), CaseName());
 
 TEST(IniFileTest, ValueReturnsWholeStoredText)
 {
@@ -187,8 +181,7 @@ const WriteCase WriteCases[] = {
      "TimeOut=180", "TimeOut=\" 60 \""},
 };
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, IniWriteTest, ::testing::ValuesIn(WriteCases),
-                         [](const auto &row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Fixtures, IniWriteTest, ::testing::ValuesIn(WriteCases), CaseName());
 
 TEST(IniFileTest, ValueWithLineBreakIsRefusedAndFileUntouched)
 {
@@ -268,7 +261,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     QStringLiteral("Key"), QStringLiteral("v")},
                       RoundTripCase{"BlanksAndQuotesAround", QStringLiteral("Config"),
                                     QStringLiteral("RFolder"), QStringLiteral(" 'quoted' ")}),
-    [](const auto &row) { return std::string(row.param.name); });
+    CaseName());
 
 // A link planted at Config.ini must not carry the settings (or anything else) into the file it names.
 TEST(IniFileTest, WriteThroughAPlantedLinkIsRefused)

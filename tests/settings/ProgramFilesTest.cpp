@@ -3,6 +3,7 @@
 #include "settings/ProgramFiles.h"
 
 #include "platform/WritableFolder.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/QtPrinters.h"
 
 #include <QCoreApplication>
@@ -112,9 +113,7 @@ INSTANTIATE_TEST_SUITE_P(Folders, WritableFolderTest,
                                            WritableCase{"MissingFolder", "absent", false},
                                            WritableCase{"RegularFile", "plain-file", false},
                                            WritableCase{"BelowARegularFile", "plain-file/program", false}),
-                         [](const ::testing::TestParamInfo<WritableCase> &row) {
-                             return std::string(row.param.name);
-                         });
+                         CaseName());
 
 struct LayoutCase
 {
@@ -148,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LayoutCase{"OtherProgramsEntry", "share/applications/org.example.Other.desktop", true},
                       LayoutCase{"EntryInsideTheProgramFolder",
                                  "program/share/applications/org.quillmaker.Quillmaker.desktop", true}),
-    [](const ::testing::TestParamInfo<LayoutCase> &row) { return std::string(row.param.name); });
+    CaseName());
 
 TEST_F(ProgramFilesTest, AMissingProgramFolderKeepsNoFiles)
 {

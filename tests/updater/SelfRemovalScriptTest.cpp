@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Quillmaker developers
 #include "updater/SelfRemovalScript.h"
 
+#include "tests/support/CaseName.h"
 #include "tests/support/QtPrinters.h"
 #include "updater/UpdateRun.h"
 
@@ -71,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ScriptCase{"LineBreakInside", QStringLiteral("App\nreboot"), QString()},
                       ScriptCase{"ParentFolder", QStringLiteral("../App"), QString()},
                       ScriptCase{"Absolute", QStringLiteral("/usr/bin/App"), QString()}),
-    [](const auto &row) { return std::string(row.param.name); });
+    CaseName());
 
 TEST(SelfRemovalScriptTest, QuotesAFolderThatHoldsQuotes)
 {

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Quillmaker developers
 #include "updater/UpdateList.h"
 
+#include "tests/support/CaseName.h"
 #include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -107,6 +108,6 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"CutOffUtf8Sequence", "[file name=\"a\" path=\"p\"][/file]\xe4\xb8", "UTF-8", "", {}},
         ListCase{"EncodedSurrogate", "[file name=\"a\" path=\"p\"][/file]\xed\xa0\x80", "UTF-8", "", {}},
         ListCase{"Empty", "", "UTF-8", "", {}}),
-    [](const auto &row) { return std::string(row.param.name); });
+    CaseName());
 
 } // namespace

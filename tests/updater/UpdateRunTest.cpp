@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Quillmaker developers
 #include "updater/UpdateRun.h"
 
+#include "tests/support/CaseName.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/updater/TestSigningKey.h"
@@ -234,7 +235,7 @@ INSTANTIATE_TEST_SUITE_P(
                       1,
                       false,
                       2}),
-    [](const auto &row) { return std::string(row.param.name); });
+    CaseName());
 
 TEST_F(UpdateRunTest, UnreachableServerShowsTheFailure)
 {
@@ -291,7 +292,7 @@ INSTANTIATE_TEST_SUITE_P(
                       true},
         FileFetchCase{"ErrorStatusEveryTime", {ScriptedReply::error(404)}, 3, false},
         FileFetchCase{"BrokenEveryTime", {ScriptedReply::breakOff("the who", 14)}, 3, false}),
-    [](const auto &row) { return std::string(row.param.name); });
+    CaseName());
 
 TEST_F(UpdateRunTest, RedirectedFileIsWrittenWhenItsSignatureMatches)
 {
@@ -350,7 +351,7 @@ INSTANTIATE_TEST_SUITE_P(UpdateRun, SignatureCheckTest,
                                            SignatureCase{"AnotherKey", 2, true, false},
                                            SignatureCase{"OtherBytes", 3, true, false},
                                            SignatureCase{"NoKeyBuiltIn", 0, false, false}),
-                         [](const auto &row) { return std::string(row.param.name); });
+                         CaseName());
 
 TEST_F(UpdateRunTest, SignatureIsTriedThreeTimes)
 {
@@ -400,7 +401,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PassedOverCase{"EmptyName", "[file name=\"\" path=\"{URL}\"][/file]"},
                       PassedOverCase{"NameWithoutQuotes", "[file name=x path=\"{URL}\"][/file]"},
                       PassedOverCase{"EmptyAddress", "[file name=\"x\" path=\"\"][/file]<{URL}>"}),
-    [](const auto &row) { return std::string(row.param.name); });
+    CaseName());
 
 TEST_F(UpdateRunTest, ShorterFileAfterALongerOneHasExactlyItsOwnLength)
 {
@@ -527,7 +528,7 @@ INSTANTIATE_TEST_SUITE_P(
                                          "UpdateList.ini", QByteArray::fromStdString(f.listText), f.key)));
                              }},
         ListAuthenticityCase{"NoKeyBuiltIn", [](UpdateRunTest &f) { f.environment.publicKey.clear(); }}),
-    [](const auto &row) { return std::string(row.param.name); });
+    CaseName());
 
 struct ReleaseVersionCase
 {
@@ -565,7 +566,7 @@ INSTANTIATE_TEST_SUITE_P(UpdateRun, ReleaseVersionTest,
                                            ReleaseVersionCase{"NotAVersion", "latest", false},
                                            ReleaseVersionCase{"NextBuild", "2.0.0.1", true},
                                            ReleaseVersionCase{"NextMajorShort", "3", true}),
-                         [](const auto &row) { return std::string(row.param.name); });
+                         CaseName());
 
 // The publisher signed readme.txt as readme.txt; listed as the program, it would be written with the
 // program's name, made executable and started.
@@ -627,7 +628,7 @@ TEST_P(PlantedLinkTest, LeavesTheLinksTargetUntouched)
 INSTANTIATE_TEST_SUITE_P(UpdateRun, PlantedLinkTest,
                          ::testing::Values(PlantedLinkCase{"AtTheTarget", "Quillmaker", "Quillmaker", false},
                                            PlantedLinkCase{"FolderOnTheWay", "sub/victim", "sub", true}),
-                         [](const auto &row) { return std::string(row.param.name); });
+                         CaseName());
 
 TEST_F(UpdateRunTest, EndlessListStopsAtItsBound)
 {

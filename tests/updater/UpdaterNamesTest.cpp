@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: Quillmaker developers
 #include "updater/UpdaterNames.h"
 
+#include "tests/support/CaseName.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -51,6 +53,6 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"Backslash", QStringLiteral("a\\b"), true, false},
                       NameCase{"LineBreak", QStringLiteral("a\nb"), true, false},
                       NameCase{"CarriageReturn", QStringLiteral("a\rb"), true, false}),
-    [](const auto &row) { return std::string(row.param.name); });
+    CaseName());
 
 } // namespace

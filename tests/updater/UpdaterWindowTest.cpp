@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quillmaker developers
+#include "tests/support/CaseName.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/updater/TestSigningKey.h"
@@ -61,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
         ControlCase{"pb2", "QProgressBar", QRect(7, 74, 369, 17), QString()},
         ControlCase{"btn1", "QPushButton", QRect(61, 112, 110, 33), QStringLiteral("更        新(&U)")},
         ControlCase{"btn2", "QPushButton", QRect(218, 112, 110, 33), QStringLiteral("退        出(&Q)")}),
-    [](const auto &row) { return std::string(row.param.name); });
+    CaseName());
 
 TEST(UpdaterWindowTest, IsAFixedWindowWithItsCaptionAndTabOrder)
 {

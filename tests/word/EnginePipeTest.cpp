@@ -6,8 +6,9 @@
 #include "platform/word/PipeSocket.h"
 #include "platform/word/UnoConnection.h"
 #include "platform/word/UnoWordEngine.h"
+#include "tests/support/CaseName.h"
+#include "tests/support/EngineSandbox.h"
 #include "tests/support/QtPrinters.h"
-#include "tests/word/EngineSandbox.h"
 #include "tests/word/ListeningSocket.h"
 
 #include <QDir>
@@ -83,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
                                        });
                                    },
                                    PipeSocket::State::Foreign}),
-    [](const auto &row) { return std::string(row.param.name); });
+    CaseName());
 
 // A peer that accepts and never answers (a hung engine, or anything else listening at our name) fails
 // the attempt within the bound instead of holding the run for ever.

@@ -4,7 +4,9 @@
 
 #include "platform/CodePage.h"
 #include "platform/word/WordError.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/ReadAll.h"
 
 #include <QFile>
 #include <QUrl>
@@ -17,12 +19,6 @@ namespace {
 QString fixture(const char *name)
 {
     return QStringLiteral(QM_TEST_DATA_DIR "/html/") + QLatin1String(name);
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 struct DeclarationCase
@@ -62,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
         DeclarationCase{"NoDeclaration", "<html><head><title>x</title></head><body>charset=utf-8</body>", ""},
         DeclarationCase{"CharsetOutsideAMetaTag", "<p>Set charset=\"koi8-r\" in the header</p>", ""},
         DeclarationCase{"EmptyPage", "", ""}),
-    [](const ::testing::TestParamInfo<DeclarationCase> &row) { return std::string(row.param.name); });
+    CaseName());
 
 struct UndeclaredCase
 {
@@ -98,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
         UndeclaredCase{"Utf8PageInAGbkLocale", readAll(fixture("utf8-no-charset.html")), "GBK", "UTF-8"},
         UndeclaredCase{"DeclaredPage", readAll(fixture("gbk-meta-charset.html")), "UTF-8", ""},
         UndeclaredCase{"AsciiPage", readAll(fixture("page-body.html")), "GBK", ""}),
-    [](const ::testing::TestParamInfo<UndeclaredCase> &row) { return std::string(row.param.name); });
+    CaseName());
 
 TEST(HtmlInputTest, DetectsGbkInAnUndeclaredChinesePage)
 {

@@ -7,7 +7,7 @@
 #include "platform/word/UnoConnection.h"
 #include "platform/word/UnoValues.h"
 #include "platform/word/UnoWordEngine.h"
-#include "tests/word/EngineSandbox.h"
+#include "tests/support/EngineSandbox.h"
 
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>

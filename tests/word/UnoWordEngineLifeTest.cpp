@@ -6,8 +6,9 @@
 #include "platform/word/PipeSocket.h"
 #include "platform/word/UnoWordEngine.h"
 #include "platform/word/WordError.h"
+#include "tests/support/CaseName.h"
+#include "tests/support/EngineSandbox.h"
 #include "tests/support/QtPrinters.h"
-#include "tests/word/EngineSandbox.h"
 #include "tests/word/ListeningSocket.h"
 
 #include <QFile>
@@ -122,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
                                           EXPECT_TRUE(file.open(QIODevice::WriteOnly));
                                           return std::unique_ptr<ListeningSocket>();
                                       }}),
-    [](const ::testing::TestParamInfo<ForeignOccupant> &row) { return std::string(row.param.name); });
+    CaseName());
 
 TEST(UnoWordEngineLifeTest, ObtainReachesTheRunningEngineInsteadOfStartingAnother)
 {
@@ -272,6 +273,6 @@ INSTANTIATE_TEST_SUITE_P(
                       StartFailure{"ProgramThatEndsAtOnce",
                                    [](const QTemporaryDir &) { return QStringLiteral("/bin/false"); }},
                       StartFailure{"ProgramThatNeverAnswers", silentProgram}),
-    [](const ::testing::TestParamInfo<StartFailure> &row) { return std::string(row.param.name); });
+    CaseName());
 
 } // namespace

@@ -3,8 +3,10 @@
 // The automation operations against the real engine; saved documents are read back with catdoc.
 #include "platform/word/UnoWordEngine.h"
 #include "platform/word/WordError.h"
+#include "tests/support/CaseName.h"
+#include "tests/support/EngineSandbox.h"
 #include "tests/support/QtPrinters.h"
-#include "tests/word/EngineSandbox.h"
+#include "tests/support/ReadAll.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -73,14 +75,14 @@ TEST_F(UnoWordOperationsTest, SaveAsWritesAWord97FileAndASecondSaveReplacesIt)
     const QString path = output(QStringLiteral("saved twice 两次.doc"));
     m_app->insertFile(htmlFixture(QStringLiteral("page-body.html")));
     m_document->saveAs(path, DocumentFormat::Word97);
-    EXPECT_TRUE(fileBytes(path).startsWith(CompoundFileSignature));
+    EXPECT_TRUE(readAll(path).startsWith(CompoundFileSignature));
     EXPECT_FALSE(catdocText(path).contains(QStringLiteral("Sponsored by")));
 
     m_app->endKey(WordApplication::StoryUnit);
     m_app->typeParagraph();
     m_app->insertFile(htmlFixture(QStringLiteral("advertisement-snippet.html")));
     m_document->saveAs(path, DocumentFormat::Word97);
-    EXPECT_TRUE(fileBytes(path).startsWith(CompoundFileSignature));
+    EXPECT_TRUE(readAll(path).startsWith(CompoundFileSignature));
     const QString text = catdocText(path);
     EXPECT_TRUE(text.contains(QStringLiteral("Page body text."))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Sponsored by"))) << text.toStdString();
@@ -178,14 +180,14 @@ TEST_F(UnoWordOperationsTest, UnlinkEmbedsLinkedImagesAndDropsTheirLinks)
 {
     m_app->insertFile(htmlFixture(QStringLiteral("relative-image.html")));
     m_document->saveAs(output(QStringLiteral("images linked.doc")), DocumentFormat::Word97);
-    const QByteArray linked = fileBytes(output(QStringLiteral("images linked.doc")));
+    const QByteArray linked = readAll(output(QStringLiteral("images linked.doc")));
     EXPECT_TRUE(docHoldsAscii(linked, "INCLUDEPICTURE"));
     EXPECT_TRUE(docHoldsAscii(linked, "HYPERLINK"));
 
     m_app->wholeStory();
     m_app->unlinkFields();
     m_document->saveAs(output(QStringLiteral("images embedded.doc")), DocumentFormat::Word97);
-    const QByteArray embedded = fileBytes(output(QStringLiteral("images embedded.doc")));
+    const QByteArray embedded = readAll(output(QStringLiteral("images embedded.doc")));
     EXPECT_FALSE(docHoldsAscii(embedded, "INCLUDEPICTURE"));
     EXPECT_FALSE(docHoldsAscii(embedded, "HYPERLINK"));
     EXPECT_TRUE(embedded.contains("\x89PNG\r\n\x1a\n"));
@@ -240,12 +242,12 @@ INSTANTIATE_TEST_SUITE_P(
         CharsetCase{"Gb2312DeclaredByHttpEquiv", "gb2312-http-equiv.html", "用旧式写法声明了字符集"},
         CharsetCase{"Utf8WithByteOrderMark", "utf8-bom.html", "开头有字节顺序标记的页面"},
         CharsetCase{"Utf8WithoutDeclaration", "utf8-no-charset.html", "没有声明字符集的 UTF-8 页面"}),
-    [](const ::testing::TestParamInfo<CharsetCase> &row) { return std::string(row.param.name); });
+    CaseName());
 
 TEST_F(UnoWordOperationsTest, AConvertedCopyStillFindsThePagesRelativeImages)
 {
     const QString path = convert(QStringLiteral("gbk-no-charset.html"), QStringLiteral("gbk image.doc"));
-    const QByteArray doc = fileBytes(path);
+    const QByteArray doc = readAll(path);
     EXPECT_TRUE(doc.contains("\x89PNG\r\n\x1a\n"));
     EXPECT_FALSE(docHoldsAscii(doc, "INCLUDEPICTURE"));
 }
@@ -303,6 +305,6 @@ INSTANTIATE_TEST_SUITE_P(
                         second.reset();
                         app.typeParagraph();
                     }}),
-    [](const ::testing::TestParamInfo<FailingCall> &row) { return std::string(row.param.name); });
+    CaseName());
 
 } // namespace

@@ -33,4 +33,3 @@ QString htmlFixture(const QString &name);
 // The text of a .doc file as the independent reader catdoc prints it: paragraphs one per line, field
 // codes included (a hyperlink shows as HYPERLINK "address" followed by its text).
 QString catdocText(const QString &docPath);
-QByteArray fileBytes(const QString &path);

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quillmaker developers
-#include "cli/OwnEngineSlots.h"
+#include "run/OwnEngineSlots.h"
 
 #include "platform/word/EngineIdentity.h"
 #include "platform/word/EngineSlotLock.h"
@@ -11,8 +11,8 @@
 
 namespace {
 
-// How many slots past the ones asked for are tried when other runs hold some.
-constexpr int SpareSlots = 64;
+// How many slots past the ones asked for the batch command tries when other runs hold some.
+constexpr int BatchSpareSlots = 64;
 
 class OwnEngineSlot : public EngineSlot
 {
@@ -33,12 +33,26 @@ private:
 
 } // namespace
 
-OwnEngineSlots::OwnEngineSlots(QString programDir) : m_programDir(std::move(programDir)) {}
+OwnEngineSlots::OwnEngineSlots(QString programDir, int firstSlot, int spareSlots)
+    : m_programDir(std::move(programDir)), m_firstSlot(firstSlot), m_spareSlots(spareSlots)
+{
+}
+
+OwnEngineSlots OwnEngineSlots::forWindow(const QString &programDir)
+{
+    return OwnEngineSlots(programDir, 0, 0);
+}
+
+OwnEngineSlots OwnEngineSlots::forBatch(const QString &programDir)
+{
+    return OwnEngineSlots(programDir, 1, BatchSpareSlots);
+}
 
 std::vector<std::unique_ptr<EngineSlot>> OwnEngineSlots::claim(int count)
 {
     std::vector<std::unique_ptr<EngineSlot>> engineSlots;
-    for (int slot = 1; slot <= count + SpareSlots && int(engineSlots.size()) < count; ++slot) {
+    const int lastSlot = m_firstSlot + count - 1 + m_spareSlots;
+    for (int slot = m_firstSlot; slot <= lastSlot && int(engineSlots.size()) < count; ++slot) {
         const EngineIdentity identity = EngineIdentity::forProgramFolder(m_programDir, slot);
         if (std::unique_ptr<EngineSlotLock> lock = EngineSlotLock::tryTake(identity.lockPath()))
             engineSlots.push_back(std::make_unique<OwnEngineSlot>(std::move(lock), identity));

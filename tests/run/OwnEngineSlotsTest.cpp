@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quillmaker developers
 // Engine slots are held by one claim at a time; a later claim takes other slots. No engine is started.
-#include "cli/OwnEngineSlots.h"
+#include "run/OwnEngineSlots.h"
 
 #include "platform/word/EngineIdentity.h"
 #include "platform/word/EngineSlotLock.h"
@@ -43,7 +43,7 @@ TEST_F(OwnEngineSlotsTest, ALockIsHeldUntilItsObjectGoes)
 
 TEST_F(OwnEngineSlotsTest, ASecondClaimTakesOtherSlotsAndTheWindowsSlotIsLeftAlone)
 {
-    OwnEngineSlots source(m_program.path() + QLatin1Char('/'));
+    OwnEngineSlots source = OwnEngineSlots::forBatch(m_program.path() + QLatin1Char('/'));
     auto first = source.claim(2);
     ASSERT_EQ(first.size(), 2u);
     EXPECT_FALSE(held(0));
@@ -57,6 +57,20 @@ TEST_F(OwnEngineSlotsTest, ASecondClaimTakesOtherSlotsAndTheWindowsSlotIsLeftAlo
     first.clear();
     EXPECT_FALSE(held(1) || held(2));
     EXPECT_TRUE(held(3));
+}
+
+TEST_F(OwnEngineSlotsTest, TheWindowHoldsSlotZeroAloneAndASecondWindowGetsNone)
+{
+    OwnEngineSlots window = OwnEngineSlots::forWindow(m_program.path() + QLatin1Char('/'));
+    auto claimed = window.claim(1);
+    ASSERT_EQ(claimed.size(), 1u);
+    EXPECT_TRUE(held(0));
+    EXPECT_FALSE(held(1));
+
+    EXPECT_TRUE(window.claim(1).empty()) << "a second window of the folder must not share the engine";
+
+    claimed.clear();
+    EXPECT_FALSE(held(0));
 }
 
 } // namespace

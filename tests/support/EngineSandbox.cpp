@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quillmaker developers
-#include "tests/word/EngineSandbox.h"
+#include "tests/support/EngineSandbox.h"
 
 #include "platform/word/EngineProcess.h"
 
@@ -54,10 +54,4 @@ QString catdocText(const QString &docPath)
         return {};
     }
     return QString::fromUtf8(catdoc.readAllStandardOutput());
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }

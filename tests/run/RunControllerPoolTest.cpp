@@ -1,20 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quillmaker developers
-// The batch command's pool over fake engines: order, names, recycling and per-engine timeouts.
-#include "run/PoolRunController.h"
-
+// The run controller with several engine slots, largest file first, as the batch command runs it, over
+// fake engines: order, names, recycling and per-engine timeouts.
 #include "platform/word/EngineIdentity.h"
 #include "run/FileListFill.h"
 #include "run/FileListModel.h"
 #include "run/OwnEngineProcesses.h"
-#include "tests/run/EngineLookalike.h"
-#include "tests/run/FakeEngineSlots.h"
-#include "tests/run/RecordingRunView.h"
+#include "run/RunController.h"
+#include "tests/support/CaseName.h"
+#include "tests/support/EngineLookalike.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/ReadAll.h"
+#include "tests/support/RunFixture.h"
+#include "tests/support/RunWaiting.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -27,62 +27,34 @@ using ::testing::HasSubstr;
 
 namespace {
 
-QByteArray readAll(const QString &path)
+// Settings of a pool of `count` slots, largest file first.
+RunController::Settings pool(int count, int recycleAfter = 200, bool enginePerFile = false)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return {count, recycleAfter, enginePerFile, true};
 }
 
-class PoolTest : public ::testing::Test
+class PoolTest : public RunFixture
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        appDir = m_dir.path() + QStringLiteral("/app/");
-        outDir = m_dir.path() + QStringLiteral("/out/");
-        ASSERT_TRUE(QDir().mkpath(appDir));
-        ASSERT_TRUE(QDir().mkpath(outDir));
-        view.inputs.outputFolder = outDir;
-        view.inputs.timeoutText = QStringLiteral("180");
-    }
-
     // An HTML source of the given size under the temporary folder, listed in the file list.
     QString addSource(const QString &relativePath, int size = 100)
     {
-        const QString path = m_dir.path() + QStringLiteral("/in/") + relativePath;
-        QDir().mkpath(path.section(QLatin1Char('/'), 0, -2));
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray(size, 'x'));
-        file.close();
-        FileListFill::addChosenFile(model, path, QStringLiteral("."));
+        const QString path = source(relativePath, QByteArray(size, 'x'));
+        addRow(path);
         return path;
     }
 
-    // Runs the pool over the listed rows with `count` slots; records the rows in the order they finished.
-    void runPool(int count, PoolRunController::Settings settings = {200, false})
+    // Runs the listed rows with these settings; records the rows in the order they finished.
+    void runPool(RunController::Settings settings)
     {
-        PoolRunController pool(model, engineSlots.claim(count), view, appDir, settings);
-        QEventLoop loop;
-        QObject::connect(&pool, &PoolRunController::rowFinished,
-                         [this](int row) { finishedRows.append(row); });
-        QObject::connect(&pool, &PoolRunController::runFinished, &loop, &QEventLoop::quit);
-        ASSERT_TRUE(pool.start());
-        QTimer::singleShot(2min, &loop, &QEventLoop::quit); // only keeps a broken run from hanging
-        loop.exec();
-        ASSERT_FALSE(pool.isRunning());
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        RunController run(model, engineSlots, view, appDir, settings);
+        QObject::connect(&run, &RunController::rowFinished, [this](int row) { finishedRows.append(row); });
+        ASSERT_TRUE(run.start());
+        ASSERT_TRUE(waitForRunEnd(run));
     }
 
     JobOutcome outcome(int row) const { return model.row(row).outcome; }
 
-    QTemporaryDir m_dir;
-    QString appDir;
-    QString outDir;
-    FileListModel model;
-    RecordingRunView view;
-    FakeEngineSlots engineSlots;
     QList<int> finishedRows;
 };
 
@@ -92,7 +64,7 @@ TEST_F(PoolTest, LargestFilesStartFirstAndEveryFileIsConverted)
     addSource(QStringLiteral("large.html"), 5000);
     addSource(QStringLiteral("middle.html"), 300);
 
-    runPool(1);
+    runPool(pool(1));
 
     EXPECT_THAT(finishedRows, ElementsAre(1, 2, 0));
     for (int row = 0; row < 3; ++row)
@@ -107,7 +79,7 @@ TEST_F(PoolTest, NumberingFollowsTheListWhateverOrderFilesFinishIn)
     const QString second = addSource(QStringLiteral("b/page.html"), 5000);
     engineSlots.engines[1].delayAt(QStringLiteral("insertFile"), 500ms);
 
-    runPool(2);
+    runPool(pool(2));
 
     EXPECT_THAT(finishedRows, ElementsAre(1, 0));
     EXPECT_THAT(readAll(outDir + QStringLiteral("page.doc")).toStdString(), HasSubstr(first.toStdString()));
@@ -121,7 +93,7 @@ TEST_F(PoolTest, AFileMissingAtTheStartClaimsNoName)
     FileListFill::addChosenFile(model, missing, QStringLiteral("."));
     const QString present = addSource(QStringLiteral("here/page.html"));
 
-    runPool(2);
+    runPool(pool(2));
 
     EXPECT_EQ(outcome(0), JobOutcome::MissingFile);
     EXPECT_THAT(readAll(outDir + QStringLiteral("page.doc")).toStdString(), HasSubstr(present.toStdString()));
@@ -130,7 +102,7 @@ TEST_F(PoolTest, AFileMissingAtTheStartClaimsNoName)
 struct RecycleCase
 {
     const char *name;
-    PoolRunController::Settings settings;
+    RunController::Settings settings;
     int files;
     QString failingInsert; // "" or the n-th insertFile that fails
     int expectedQuits;     // engines ended by a job (the last file's included)
@@ -150,7 +122,7 @@ TEST_P(PoolRecycleTest, EnginesAreReplacedByTheRecycleRule)
     if (!row.failingInsert.isEmpty())
         engineSlots.engines[0].failAt(QStringLiteral("insertFile"), row.failingInsert.toInt());
 
-    runPool(1, row.settings);
+    runPool(row.settings);
 
     EXPECT_EQ(engineSlots.engines[0].count(QStringLiteral("quit")), row.expectedQuits);
     // The probe, then one connection per file.
@@ -161,11 +133,13 @@ TEST_P(PoolRecycleTest, EnginesAreReplacedByTheRecycleRule)
 
 INSTANTIATE_TEST_SUITE_P(
     Recycle, PoolRecycleTest,
-    ::testing::Values(RecycleCase{"WarmAcrossFilesQuitAfterTheLast", {200, false}, 5, "", 1},
-                      RecycleCase{"AfterEveryTwoFiles", {2, false}, 5, "", 3},
-                      RecycleCase{"AfterAFailedFile", {200, false}, 4, "2", 2},
-                      RecycleCase{"EnginePerFile", {200, true}, 3, "", 3}),
-    [](const ::testing::TestParamInfo<RecycleCase> &row) { return std::string(row.param.name); });
+    ::testing::Values(RecycleCase{"WarmAcrossFilesQuitAfterTheLast", pool(1), 5, "", 1},
+                      RecycleCase{"AfterEveryTwoFiles", pool(1, 2), 5, "", 3},
+                      RecycleCase{"AfterAFailedFile", pool(1), 4, "2", 2},
+                      RecycleCase{"EnginePerFile", pool(1, 200, true), 3, "", 3},
+                      RecycleCase{"WindowWarmInListOrder", RunController::Settings{}, 4, "", 1},
+                      RecycleCase{"WindowAfterAFailedFile", RunController::Settings{}, 3, "1", 2}),
+    CaseName());
 
 // The watchdog is ticked by hand: once while both slots run their first file, once more when the
 // second slot has moved on to its next file. Only the hung file has then run for the timeout; its
@@ -193,22 +167,18 @@ TEST_F(PoolTest, ATimeoutEndsOnlyTheEngineOfTheFileThatRanOver)
     engineSlots.engines[1].delayAt(QStringLiteral("insertFile"), 1500ms, 2);
     view.inputs.timeoutText = QStringLiteral("2");
 
-    PoolRunController pool(model, engineSlots.claim(2), view, appDir, {200, false});
+    RunController run(model, engineSlots, view, appDir, pool(2));
     int busyEngineSignalWhenHungEnded = -1;
-    QEventLoop loop;
-    QObject::connect(&pool, &PoolRunController::rowFinished, [&](int row) {
+    QObject::connect(&run, &RunController::rowFinished, [&](int row) {
         finishedRows.append(row);
         if (row == 1)
-            pool.tick();
+            run.watchdog().tmr1Timer();
         if (row == 0)
             busyEngineSignalWhenHungEnded = busyEngine.endingSignal();
     });
-    QObject::connect(&pool, &PoolRunController::runFinished, &loop, &QEventLoop::quit);
-    ASSERT_TRUE(pool.start());
-    pool.tick();
-    QTimer::singleShot(2min, &loop, &QEventLoop::quit);
-    loop.exec();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(run.start());
+    run.watchdog().tmr1Timer();
+    ASSERT_TRUE(waitForRunEnd(run));
 
     EXPECT_THAT(finishedRows, ElementsAre(1, 0, 2));
     EXPECT_EQ(hungEngine.endingSignal(), SIGKILL);
@@ -223,18 +193,14 @@ TEST_F(PoolTest, StopStartsNoFurtherFileAndQuitsTheEnginesOfTheFilesUnderWay)
     for (int file = 0; file < 4; ++file)
         addSource(QStringLiteral("f%1.html").arg(file));
     engineSlots.engines[0].delayAt(QStringLiteral("insertFile"), 300ms);
-    PoolRunController pool(model, engineSlots.claim(1), view, appDir, {200, false});
-    QEventLoop loop;
-    QObject::connect(&pool, &PoolRunController::runFinished, &loop, &QEventLoop::quit);
-    ASSERT_TRUE(pool.start());
-    QTimer::singleShot(100ms, &pool, &PoolRunController::stop);
-    QTimer::singleShot(2min, &loop, &QEventLoop::quit);
-    loop.exec();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    RunController run(model, engineSlots, view, appDir, pool(1));
+    ASSERT_TRUE(run.start());
+    QTimer::singleShot(100ms, &run, &RunController::stop);
+    ASSERT_TRUE(waitForRunEnd(run));
 
     EXPECT_EQ(engineSlots.engines[0].count(QStringLiteral("insertFile")), 1);
     EXPECT_EQ(engineSlots.engines[0].count(QStringLiteral("quit")), 1);
-    EXPECT_EQ(pool.successCount(), 1);
+    EXPECT_EQ(run.successCount(), 1);
     EXPECT_EQ(outcome(3), JobOutcome::Waiting);
 }
 
