@@ -16,19 +16,12 @@ here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-$here/../build}" && pwd)
 count=${2:-60}
 rounds=${3:-1}
-corpus=${QM_BENCH_CORPUS:-/work/bench-corpus}/pages
 soffice=${QM_SOFFICE:-/usr/lib/libreoffice/program/soffice}
-[ -d "$corpus" ] || "$here/fetch-corpus.sh" >/dev/null
+. "$here/corpus-pages.sh"
 
 cmake --build "$build" -j1 --target quillmaker-batch engine_bench >/dev/null
 
-# Chinese and English pages with their pictures, no two of the same name (soffice would overwrite).
-# sed rather than head: it reads to the end, so no writer dies of SIGPIPE under pipefail.
-mapfile -t files < <({
-    find "$corpus/handbook-zh-CN" -name '*.html' | sort | sed -n "1,$((count * 2 / 3))p"
-    find "$corpus/developers-reference" "$corpus/debian-history" -name '*.html' ! -name '*.??.html' | sort
-    find "$corpus/debian-history" -name '*.en.html' | sort
-} | sed -n "1,${count}p")
+corpus_pages "$count"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
