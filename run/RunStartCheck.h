@@ -7,8 +7,8 @@
 
 #include <QString>
 
-// The start button's first checks and the job template of a run, shared by the one-at-a-time run and
-// the batch command's pool.
+// The start button's first checks and the job template of a run, as the run controller applies them for
+// the window and the batch command alike.
 namespace RunStartCheck {
 
 // The tip shown when a run cannot start with these inputs and this many rows; empty when it can.

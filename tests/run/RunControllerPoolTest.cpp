@@ -72,7 +72,7 @@ TEST_F(PoolTest, LargestFilesStartFirstAndEveryFileIsConverted)
 }
 
 // The later file of the list starts first (it is larger) and finishes first, while the earlier one is
-// held up on its slot: the names still follow the list, as in the one-at-a-time run.
+// held up on its slot: the names still follow the list, as in the window's run.
 TEST_F(PoolTest, NumberingFollowsTheListWhateverOrderFilesFinishIn)
 {
     const QString first = addSource(QStringLiteral("a/page.html"), 10);
