@@ -321,8 +321,8 @@ TEST_F(BatchTest, AFileNameWithALineBreakPassesOnlyNulSeparated)
     EXPECT_TRUE(QFile::exists(root + QStringLiteral("/out/two\nlines.doc")));
 }
 
-// --jobs 1 --engine-per-file is the window's run: the list's order and an engine quit after every file.
-// Without --engine-per-file the largest file starts first and one warm engine serves both.
+// --jobs 1 --engine-per-file is the window's former run: the list's order and an engine quit after every
+// file. Without --engine-per-file the largest file starts first and one warm engine serves both.
 TEST_F(BatchTest, EnginePerFileWithOneJobKeepsTheOneAtATimeRun)
 {
     const QString small = file(QStringLiteral("small.html"), "<p>s</p>");
