@@ -112,8 +112,8 @@ EngineIdentity EngineIdentity::forProgramFolder(const QString &programDir, int s
     if (secret.isEmpty())
         secret = randomSecret();
     return EngineIdentity(QStringLiteral("quillmaker-%1-%2-").arg(::getuid()).arg(key), secret,
-                          QStringLiteral("/%1").arg(slot), root + QStringLiteral("/slot-%1").arg(slot),
-                          secretFile);
+                          QStringLiteral("-%1").arg(slot) + QLatin1String(OwnSocketName),
+                          root + QStringLiteral("/slot-%1").arg(slot), secretFile);
 }
 
 EngineIdentity EngineIdentity::withFreshPipeName() const

@@ -23,7 +23,7 @@ public:
     //   <cache>/quillmaker/<key>/             mode 0700, key: digest of the folder's canonical path
     //   <cache>/quillmaker/<key>/pipe-secret  the random part, made once (0600)
     //   <cache>/quillmaker/<key>/slot-<N>/    the profile of slot N
-    //   pipe name: quillmaker-<uid>-<key>-<secret>/<N>   (the slots share the pipe folder)
+    //   pipe name: quillmaker-<uid>-<key>-<secret>-<N>/engine
     // Slot 0 is the window's. When the secret cannot be kept, the identity gets a random part for this
     // process alone.
     static EngineIdentity forProgramFolder(const QString &programDir, int slot = 0);

@@ -66,6 +66,7 @@ bool endStarted(const Started &started, const EngineIdentity &identity)
         std::this_thread::sleep_for(PollInterval);
     }
     PipeSocket::removeStale(identity.pipeName());
+    PipeSocket::removeFolder(identity.pipeName());
     return true;
 }
 
@@ -94,7 +95,9 @@ bool endAll(const EngineIdentity &identity, std::chrono::milliseconds grace)
             return false;
     }
     // An engine that ended by itself removed its socket; a killed one (here or by the watchdog) did not.
+    // The folder goes too, so that nothing of an ended engine stays in /tmp.
     PipeSocket::removeStale(identity.pipeName());
+    PipeSocket::removeFolder(identity.pipeName());
     return true;
 }
 

@@ -31,8 +31,8 @@ struct Started
 Started startDetached(const QString &program, const QStringList &arguments, const QString &workingDir);
 
 // Ends a started process that never answered: SIGKILL to its group and to itself, by id, whatever its
-// name; then waits briefly for it to go and removes the socket it may have left at the identity's pipe.
-// True when it is gone.
+// name; then waits briefly for it to go and removes the socket it may have left at the identity's pipe,
+// and the pipe's folder. True when it is gone.
 bool endStarted(const Started &started, const EngineIdentity &identity);
 
 // True while the process exists and is not a zombie.
@@ -47,7 +47,7 @@ bool kill(const EngineIdentity &identity);
 
 // Waits up to grace for the identity's processes to end by themselves, then kills the rest (SIGKILL) and
 // waits briefly for them to go. True when none is left; then a socket a killed engine left behind at
-// the identity's pipe is removed too.
+// the identity's pipe is removed too, and the pipe's folder.
 bool endAll(const EngineIdentity &identity, std::chrono::milliseconds grace);
 
 } // namespace EngineProcess

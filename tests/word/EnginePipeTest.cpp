@@ -62,7 +62,13 @@ TEST_P(PipeOccupantTest, IsClassifiedWithoutFollowingIt)
 
 std::function<void()> removePath(const QString &path)
 {
-    return [path] { QDir(path).removeRecursively() || QFile::remove(path); };
+    return [path] {
+        const QFileInfo info(path);
+        if (info.isDir() && !info.isSymLink())
+            QDir(path).removeRecursively();
+        else
+            QFile::remove(path);
+    };
 }
 
 std::function<void()> nothingToRemove()
@@ -176,8 +182,8 @@ TEST(EnginePipeTest, SilentPeerAtOurPipeFailsTheAttempt)
     EXPECT_THROW(UnoConnection::tryConnect(sandbox.identity().pipeName(), 300ms), UnoTimeoutError);
 }
 
-// A killed engine leaves its socket behind; once none of the identity's processes is left it goes.
-// Something at the name that is not our socket is never removed.
+// A killed engine leaves its socket behind; once none of the identity's processes is left it goes, and
+// the pipe's folder with it. Something at the name that is not our socket is never removed.
 TEST(EnginePipeTest, EndingTheEngineRemovesOnlyOurOwnStaleSocket)
 {
     EngineSandbox sandbox;
@@ -192,7 +198,9 @@ TEST(EnginePipeTest, EndingTheEngineRemovesOnlyOurOwnStaleSocket)
     ASSERT_EQ(PipeSocket::check(sandbox.identity().pipeName()), PipeSocket::State::Ours);
     EXPECT_TRUE(EngineProcess::endAll(sandbox.identity(), 0ms));
     EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_FALSE(QFileInfo::exists(PipeSocket::folder(sandbox.identity().pipeName())));
 
+    ASSERT_TRUE(PipeSocket::makeFolder(sandbox.identity().pipeName()));
     QFile plain(path);
     ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
     plain.close();
