@@ -2,9 +2,9 @@
 // SPDX-FileCopyrightText: Quillmaker developers
 #include "conversion/ConverFile.h"
 
+#include "conversion/DocumentAside.h"
 #include "conversion/JobReporter.h"
 #include "conversion/OutputPath.h"
-#include "conversion/SavedDocument.h"
 #include "platform/word/WordEngine.h"
 #include "platform/word/WordError.h"
 
@@ -93,18 +93,21 @@ void ConverFile::Execute()
         app->wholeStory();
         app->unlinkFields();
         const QString outputPath = claimOutputPath(proposedPath);
-        document->saveAs(outputPath, Cvs.FFormat);
+        DocumentAside aside(outputPath);
+        document->saveAs(aside.path(), Cvs.FFormat);
         if (Cvs.FAddAds && !Cvs.FAdsStr.isEmpty()) {
             // The document saved above stands whatever happens here.
             try {
-                insertSnippet(*app, *document, snippetPath, outputPath);
+                insertSnippet(*app, *document, snippetPath, aside.path());
             } catch (...) {
             }
         }
-        // The source goes only for a document that is really there: an engine that claims a save it did
-        // not make must not cost the user the page.
-        if (!isSavedDocument(outputPath, Cvs.FFormat))
+        // The source goes only for a document this job's save really made and that now bears the final
+        // name: an engine that claims a save it did not make, or an earlier document of that name, must
+        // not cost the user the page.
+        if (!aside.holdsSavedDocument(Cvs.FFormat))
             throw WordError("SaveAs reported success but no document was saved");
+        aside.moveToFinalName();
         if (Cvs.FDelFile)
             QFile::remove(Cvs.FPath);
         postSuccess();
@@ -122,7 +125,7 @@ void ConverFile::Execute()
 }
 
 void ConverFile::insertSnippet(WordApplication &app, WordDocument &document, const QString &snippetPath,
-                               const QString &outputPath)
+                               const QString &savePath)
 {
     // The file is looked for anew before each insertion; the paragraph marks are typed either way.
     if (Cvs.FAdsIn == 1) {
@@ -139,7 +142,7 @@ void ConverFile::insertSnippet(WordApplication &app, WordDocument &document, con
         app.typeParagraph();
     }
     m_pause(kSettleBeforeSecondSave);
-    document.saveAs(outputPath, Cvs.FFormat);
+    document.saveAs(savePath, Cvs.FFormat);
 }
 
 void ConverFile::XMsg(JobOutcome outcome)

@@ -50,7 +50,7 @@ private:
     void Execute();
     // The advertisement at the head and/or tail, then the second save; the caller ignores its failures.
     void insertSnippet(WordApplication &app, WordDocument &document, const QString &snippetPath,
-                       const QString &outputPath);
+                       const QString &savePath);
     // Posts an outcome that no counter counts.
     void XMsg(JobOutcome outcome);
     void postSuccess();

@@ -34,11 +34,23 @@ struct HttpClient::Transfer
 {
     HttpClient *client = nullptr;
     CURL *easy = nullptr;
+    // What the request options point to, kept for as long as the transfer runs.
+    QByteArray address;
+    QByteArray userAgent;
+    QByteArray referer;
+    QByteArray caFile;
+    std::unique_ptr<curl_slist, SlistFree> headers;
+    char errorText[CURL_ERROR_SIZE] = {};
+
     QByteArray body;
     qint64 bodyCount = 0;
     bool bodyBegun = false;
     bool connected = false;
     bool tooLarge = false;
+    bool stalled = false;
+    // Some hop of the request went over https; a later hop over plain http was refused.
+    bool secureHop = false;
+    bool downgraded = false;
     // What a handler (or the memory) threw; the transfer was aborted.
     std::exception_ptr failure;
     Clock::time_point lastActivity = Clock::now();
@@ -84,12 +96,29 @@ struct HttpClient::Transfer
         return size * count;
     }
 
-    // Runs once a connection stands, before each request goes out: the stall bound starts here.
+    void addHeader(const QByteArray &line)
+    {
+        headers.reset(curl_slist_append(headers.release(), line.constData()));
+    }
+
+    // Runs once a connection stands, before each request goes out (each hop of a redirect chain): the
+    // stall bound starts here. Once a hop went over https, no later one may go over plain http, where
+    // anyone on the way reads and changes it; libcurl's own protocol rule for redirects looks only at
+    // the first address.
     static int onConnected(void *user, char *, char *, int, int)
     {
         auto *self = static_cast<Transfer *>(user);
         self->connected = true;
         self->lastActivity = Clock::now();
+        const char *hop = nullptr;
+        curl_easy_getinfo(self->easy, CURLINFO_EFFECTIVE_URL, &hop);
+        const QString scheme = QUrl(QString::fromUtf8(hop ? hop : "")).scheme();
+        if (scheme == QLatin1String("https")) {
+            self->secureHop = true;
+        } else if (self->secureHop) {
+            self->downgraded = true;
+            return CURL_PREREQFUNC_ABORT;
+        }
         return CURL_PREREQFUNC_OK;
     }
 };
@@ -115,38 +144,35 @@ void HttpClient::setWorkHandlers(WorkBegin begin, Work work)
 
 HttpResult HttpClient::get(const QString &url)
 {
-    HttpResult result;
     auto *easy = static_cast<CURL *>(m_easy);
-    auto *multi = static_cast<CURLM *>(m_multi);
-    if (url.isEmpty() || !easy || !multi) {
+    if (url.isEmpty() || !easy || !m_multi) {
+        HttpResult result;
         result.error = QStringLiteral("no address");
         return result;
     }
-
     Transfer transfer;
     transfer.client = this;
     transfer.easy = easy;
+    configure(transfer, url);
+    return resultOf(transfer, perform(transfer));
+}
 
-    std::unique_ptr<curl_slist, SlistFree> headers;
-    auto addHeader = [&headers](const QByteArray &line) {
-        headers.reset(curl_slist_append(headers.release(), line.constData()));
-    };
+void HttpClient::configure(Transfer &transfer, const QString &url) const
+{
     if (!m_accept.isEmpty())
-        addHeader("Accept: " + m_accept.toUtf8());
+        transfer.addHeader("Accept: " + m_accept.toUtf8());
     if (m_userAgent.isEmpty())
-        addHeader("User-Agent:"); // a header with no value tells curl to send none
+        transfer.addHeader("User-Agent:"); // a header with no value tells curl to send none
+    transfer.address = url.toUtf8();
+    transfer.userAgent = m_userAgent.toUtf8();
+    transfer.referer = m_referer.toUtf8();
+    transfer.caFile = QFile::encodeName(m_caFile);
 
-    char errorText[CURL_ERROR_SIZE] = {};
-    const QByteArray address = url.toUtf8();
-    const QByteArray userAgent = m_userAgent.toUtf8();
-    const QByteArray referer = m_referer.toUtf8();
-    const QByteArray caFile = QFile::encodeName(m_caFile);
-
+    CURL *easy = transfer.easy;
     curl_easy_reset(easy);
-    curl_easy_setopt(easy, CURLOPT_URL, address.constData());
+    curl_easy_setopt(easy, CURLOPT_URL, transfer.address.constData());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    // A request begun over https must not be led to plain http, where anyone on the way reads and
-    // changes it.
+    // A request begun over https must not be led to plain http; later hops are checked as they go out.
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR,
                      QUrl(url).scheme() == QLatin1String("https") ? "https" : "http,https");
     curl_easy_setopt(easy, CURLOPT_PROXY, ""); // no proxy, whatever the environment says
@@ -155,23 +181,26 @@ HttpResult HttpClient::get(const QString &url)
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, m_followRedirects ? 1L : 0L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, MaxRedirects);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_connectTimeout.count()));
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers.get());
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.errorText);
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer.headers.get());
     if (!m_userAgent.isEmpty())
-        curl_easy_setopt(easy, CURLOPT_USERAGENT, userAgent.constData());
+        curl_easy_setopt(easy, CURLOPT_USERAGENT, transfer.userAgent.constData());
     if (!m_referer.isEmpty())
-        curl_easy_setopt(easy, CURLOPT_REFERER, referer.constData());
+        curl_easy_setopt(easy, CURLOPT_REFERER, transfer.referer.constData());
     if (!m_caFile.isEmpty())
-        curl_easy_setopt(easy, CURLOPT_CAINFO, caFile.constData());
+        curl_easy_setopt(easy, CURLOPT_CAINFO, transfer.caFile.constData());
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
     curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &Transfer::onConnected);
     curl_easy_setopt(easy, CURLOPT_PREREQDATA, &transfer);
+}
 
-    curl_multi_add_handle(multi, easy);
-    bool stalled = false;
+int HttpClient::perform(Transfer &transfer)
+{
+    auto *multi = static_cast<CURLM *>(m_multi);
+    curl_multi_add_handle(multi, transfer.easy);
     int running = 1;
     while (curl_multi_perform(multi, &running) == CURLM_OK && running > 0) {
         if (m_idle) {
@@ -184,24 +213,31 @@ HttpResult HttpClient::get(const QString &url)
         }
         if (m_readTimeout.count() > 0 && transfer.connected &&
             Clock::now() - transfer.lastActivity > m_readTimeout) {
-            stalled = true;
+            transfer.stalled = true;
             break;
         }
         curl_multi_poll(multi, nullptr, 0, PollIntervalMs, nullptr);
     }
-    CURLcode code = stalled ? CURLE_OPERATION_TIMEDOUT : CURLE_ABORTED_BY_CALLBACK;
+    CURLcode code = transfer.stalled ? CURLE_OPERATION_TIMEDOUT : CURLE_ABORTED_BY_CALLBACK;
     int pending = 0;
     while (CURLMsg *message = curl_multi_info_read(multi, &pending)) {
-        if (message->msg == CURLMSG_DONE && !stalled)
+        if (message->msg == CURLMSG_DONE && !transfer.stalled)
             code = message->data.result;
     }
     if (transfer.failure || transfer.tooLarge)
         code = CURLE_WRITE_ERROR;
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &result.status);
+    return code;
+}
+
+HttpResult HttpClient::resultOf(Transfer &transfer, int curlCode)
+{
+    const auto code = static_cast<CURLcode>(curlCode);
+    HttpResult result;
+    curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &result.status);
     // Removing an unfinished transfer aborts it and drops its connection.
-    curl_multi_remove_handle(multi, easy);
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, nullptr);
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, nullptr);
+    curl_multi_remove_handle(static_cast<CURLM *>(m_multi), transfer.easy);
+    curl_easy_setopt(transfer.easy, CURLOPT_HTTPHEADER, nullptr);
+    curl_easy_setopt(transfer.easy, CURLOPT_ERRORBUFFER, nullptr);
 
     if (code == CURLE_OK && result.status < 400) {
         result.completed = true;
@@ -210,14 +246,17 @@ HttpResult HttpClient::get(const QString &url)
     }
     if (result.status > 0 && result.status < 400)
         result.partialBody = std::move(transfer.body);
-    if (stalled)
+    if (transfer.stalled)
         result.error = QStringLiteral("no data for %1 ms").arg(m_readTimeout.count());
     else if (transfer.tooLarge)
         result.error = QStringLiteral("the body exceeds %1 bytes").arg(m_maxBodySize);
     else if (transfer.failure)
         result.error = QStringLiteral("a handler failed during the transfer");
+    else if (transfer.downgraded)
+        result.error = QStringLiteral("redirected from https to http");
     else
-        result.error = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(code));
+        result.error =
+            QString::fromUtf8(transfer.errorText[0] ? transfer.errorText : curl_easy_strerror(code));
     return result;
 }
 

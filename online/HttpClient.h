@@ -74,6 +74,12 @@ public:
 private:
     struct Transfer;
 
+    // The steps of one attempt: the request's options, the transfer run to its end (or its abort), and
+    // what it gave. Codes are libcurl's CURLcode.
+    void configure(Transfer &transfer, const QString &url) const;
+    int perform(Transfer &transfer);
+    HttpResult resultOf(Transfer &transfer, int curlCode);
+
     bool m_followRedirects = false;
     std::chrono::milliseconds m_connectTimeout{0};
     std::chrono::milliseconds m_readTimeout{0};

@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libcpp-httplib-dev libssl-dev openssl
   catdoc unzip xvfb xauth x11-apps imagemagick fonts-wqy-zenhei
   desktop-file-utils appstream lintian
+  clang python3
 )
 
 missing=()

@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
-# Builds the Debian package dist/quillmaker_<version>_amd64.deb from the build folder (BUILD_DIR,
-# default build; configured and built here when needed, reused as scripts/test.sh left it) and checks
-# it: its control data and files, the desktop entry, the AppStream metadata and lintian.
+# Builds the Debian package dist/quillmaker_<version>_amd64.deb in a build folder of its own
+# (PACKAGE_BUILD_DIR, default build-package) with Debian's hardening flags, as dpkg-buildflags gives
+# them to every package (fortified functions, stack protector, read-only relocations bound at start,
+# position-independent executables), and checks it: its control data and files, the desktop entry,
+# the AppStream metadata and lintian, whose hardening tags fail the package.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-BUILD_DIR=${BUILD_DIR:-build}
-if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
-  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-fi
+BUILD_DIR=${PACKAGE_BUILD_DIR:-build-package}
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+CFLAGS="$(dpkg-buildflags --get CFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
+CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
+LDFLAGS="$(dpkg-buildflags --get LDFLAGS)" \
+  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_BUILD_TESTS=OFF -DQM_WERROR=ON
 cmake --build "$BUILD_DIR" -j 2 --target Quillmaker quillmaker-batch qm_packaging_files
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$BUILD_DIR/CMakeCache.txt")
@@ -48,6 +52,9 @@ trap 'rm -rf "$unpacked"' EXIT
 dpkg-deb --extract "$deb" "$unpacked"
 desktop-file-validate "$unpacked/usr/share/applications/org.quillmaker.Quillmaker.desktop"
 appstreamcli validate --no-net "$unpacked/usr/share/metainfo/org.quillmaker.Quillmaker.metainfo.xml"
-# Errors fail the package; warnings are printed for the reader.
+# Errors fail the package; warnings are printed for the reader. A binary built without the hardening
+# flags fails it too.
 lintian --fail-on error "$deb"
+hardening=$(lintian --tags hardening-no-bindnow,hardening-no-fortify-functions,hardening-no-relro,hardening-no-pie "$deb")
+[ -z "$hardening" ] || { echo "package: built without hardening: $hardening" >&2; exit 1; }
 echo "built $deb ($(du -k "$deb" | cut -f1) KiB)"

@@ -23,6 +23,7 @@ namespace {
 // 108 bytes a local socket address holds.
 constexpr int SecretBytes = 12;
 constexpr char SecretFileName[] = "pipe-secret";
+constexpr char OwnSocketName[] = "/engine";
 
 QString randomSecret()
 {
@@ -81,10 +82,11 @@ QString keptSecret(const QString &path)
 
 } // namespace
 
-EngineIdentity::EngineIdentity(QString pipeName, QString profileDir)
-    : EngineIdentity(pipeName + QLatin1Char('-'), QString(), QString(), std::move(profileDir), QString())
+EngineIdentity::EngineIdentity(const QString &pipeFolder, QString profileDir)
+    : EngineIdentity(pipeFolder + QLatin1Char('-'), QString(), QLatin1String(OwnSocketName),
+                     std::move(profileDir), QString())
 {
-    m_pipeName = std::move(pipeName);
+    m_pipeName = pipeFolder + QLatin1String(OwnSocketName);
 }
 
 EngineIdentity::EngineIdentity(QString pipePrefix, QString secret, QString pipeSuffix, QString profileDir,
@@ -110,8 +112,8 @@ EngineIdentity EngineIdentity::forProgramFolder(const QString &programDir, int s
     if (secret.isEmpty())
         secret = randomSecret();
     return EngineIdentity(QStringLiteral("quillmaker-%1-%2-").arg(::getuid()).arg(key), secret,
-                          QStringLiteral("-%1").arg(slot), root + QStringLiteral("/slot-%1").arg(slot),
-                          secretFile);
+                          QStringLiteral("-%1").arg(slot) + QLatin1String(OwnSocketName),
+                          root + QStringLiteral("/slot-%1").arg(slot), secretFile);
 }
 
 EngineIdentity EngineIdentity::withFreshPipeName() const

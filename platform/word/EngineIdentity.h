@@ -9,19 +9,21 @@
 // runs with. Two program folders (or two users, or two slots) never share an engine; tests make their own
 // identity so that they run side by side.
 //
-// The pipe's socket lies in the shared /tmp, so its name carries a random part that no other user can
-// predict: made once per program folder and kept in the folder only this user can enter.
+// The pipe's name is "<folder>/<socket>": its socket lies in a private folder of ours in the shared /tmp
+// (PipeSocket). The folder's name carries a random part that no other user can predict, made once per
+// program folder and kept in the folder only this user can enter, so that nobody takes the name first.
 class EngineIdentity
 {
 public:
-    // An identity of its own; withFreshPipeName() extends pipeName with a random part.
-    EngineIdentity(QString pipeName, QString profileDir);
+    // An identity of its own: pipe "<pipeFolder>/engine"; withFreshPipeName() extends pipeFolder with a
+    // random part.
+    EngineIdentity(const QString &pipeFolder, QString profileDir);
 
     // The identity of engine slot `slot` of the program in programDir for the current user:
     //   <cache>/quillmaker/<key>/             mode 0700, key: digest of the folder's canonical path
     //   <cache>/quillmaker/<key>/pipe-secret  the random part, made once (0600)
     //   <cache>/quillmaker/<key>/slot-<N>/    the profile of slot N
-    //   pipe name: quillmaker-<uid>-<key>-<secret>-<N>
+    //   pipe name: quillmaker-<uid>-<key>-<secret>-<N>/engine
     // Slot 0 is the window's. When the secret cannot be kept, the identity gets a random part for this
     // process alone.
     static EngineIdentity forProgramFolder(const QString &programDir, int slot = 0);

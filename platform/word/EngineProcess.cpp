@@ -8,14 +8,14 @@
 
 #include <QFile>
 #include <QProcess>
+#include <csignal>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
 constexpr std::chrono::milliseconds PollInterval(20);
 constexpr std::chrono::milliseconds KillBound(2000);
-constexpr char Shell[] = "/bin/sh";
-constexpr char UmaskThenExec[] = "umask 077 && exec \"$0\" \"$@\"";
 
 // Waits until none of the identity's processes is left or the bound has passed.
 bool waitUntilGone(const EngineIdentity &identity, std::chrono::milliseconds bound)
@@ -33,14 +33,11 @@ bool waitUntilGone(const EngineIdentity &identity, std::chrono::milliseconds bou
 
 namespace EngineProcess {
 
-pid_t startDetached(const QString &program, const QStringList &arguments, const QString &workingDir)
+Started startDetached(const QString &program, const QStringList &arguments, const QString &workingDir)
 {
-    // The shell sets the umask and then becomes the program (same process id): the umask of this
-    // process stays as it is for its other threads.
     QProcess process;
-    process.setProgram(QLatin1String(Shell));
-    process.setArguments(QStringList{QStringLiteral("-c"), QLatin1String(UmaskThenExec), program} +
-                         arguments);
+    process.setProgram(program);
+    process.setArguments(arguments);
     process.setWorkingDirectory(workingDir);
     process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardOutputFile(QProcess::nullDevice());
@@ -48,7 +45,29 @@ pid_t startDetached(const QString &program, const QStringList &arguments, const 
     qint64 pid = 0;
     if (!process.startDetached(&pid) || pid <= 0)
         throw WordError("Cannot start the office engine " + program.toStdString());
-    return static_cast<pid_t>(pid);
+    Started started;
+    started.pid = static_cast<pid_t>(pid);
+    // A group shared with this program would be ours to end too: only a group of the engine's own counts.
+    const pid_t group = ::getpgid(started.pid);
+    started.group = group > 0 && group != ::getpgrp() ? group : 0;
+    return started;
+}
+
+bool endStarted(const Started &started, const EngineIdentity &identity)
+{
+    if (started.group > 0 && ::getpgid(started.pid) == started.group)
+        ::kill(-started.group, SIGKILL);
+    if (isRunning(started.pid))
+        ::kill(started.pid, SIGKILL);
+    const auto deadline = std::chrono::steady_clock::now() + KillBound;
+    while (isRunning(started.pid)) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(PollInterval);
+    }
+    PipeSocket::removeStale(identity.pipeName());
+    PipeSocket::removeFolder(identity.pipeName());
+    return true;
 }
 
 bool isRunning(pid_t pid)
@@ -76,7 +95,9 @@ bool endAll(const EngineIdentity &identity, std::chrono::milliseconds grace)
             return false;
     }
     // An engine that ended by itself removed its socket; a killed one (here or by the watchdog) did not.
+    // The folder goes too, so that nothing of an ended engine stays in /tmp.
     PipeSocket::removeStale(identity.pipeName());
+    PipeSocket::removeFolder(identity.pipeName());
     return true;
 }
 

@@ -90,18 +90,12 @@ std::unique_ptr<UnoConnection> UnoWordEngine::connectOnce(const EngineIdentity &
 
 std::unique_ptr<UnoConnection> UnoWordEngine::start()
 {
-    EngineIdentity identity = this->identity();
-    // Whatever holds the name now is not ours (another user's socket, a file): the engine could not take
-    // the name, and anything there must never learn our paths. The engine moves to a fresh name.
-    if (PipeSocket::check(identity.pipeName()) == PipeSocket::State::Foreign) {
-        identity = identity.withFreshPipeName();
-        const std::lock_guard lock(m_identityMutex);
-        m_identity = identity;
-    }
+    const EngineIdentity identity = claimPipeFolder();
     if (!QDir().mkpath(identity.profileDir()))
         throw WordError("Cannot create the engine profile folder " + identity.profileDir().toStdString());
     const QStringList arguments = engineArguments(identity);
-    pid_t pid = EngineProcess::startDetached(m_settings.program, arguments, identity.profileDir());
+    EngineProcess::Started started =
+        EngineProcess::startDetached(m_settings.program, arguments, identity.profileDir());
     int restartsLeft = RestartStarts;
     const auto deadline = std::chrono::steady_clock::now() + m_settings.startBound;
     for (;;) {
@@ -109,19 +103,37 @@ std::unique_ptr<UnoConnection> UnoWordEngine::start()
         try {
             connection = connectOnce(identity);
         } catch (const UnoTimeoutError &) {
-            EngineProcess::endAll(identity, std::chrono::milliseconds(0));
+            EngineProcess::endStarted(started, identity);
             throw;
         }
         if (connection)
             return connection;
-        if (!EngineProcess::isRunning(pid)) {
+        if (!EngineProcess::isRunning(started.pid)) {
             if (restartsLeft-- == 0)
                 throw WordError("The office engine ended before it answered");
-            pid = EngineProcess::startDetached(m_settings.program, arguments, identity.profileDir());
+            started = EngineProcess::startDetached(m_settings.program, arguments, identity.profileDir());
         } else if (std::chrono::steady_clock::now() >= deadline) {
-            EngineProcess::endAll(identity, std::chrono::milliseconds(0));
+            EngineProcess::endStarted(started, identity);
             throw WordError("The office engine did not answer in time");
         }
         std::this_thread::sleep_for(m_settings.pollInterval);
     }
+}
+
+EngineIdentity UnoWordEngine::claimPipeFolder()
+{
+    EngineIdentity identity = this->identity();
+    // Whatever holds the folder's or the socket's name now is not ours (another user's folder, a file,
+    // a link): the engine could not bind there, and anything there must never learn our paths. The
+    // engine moves to a fresh name.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (PipeSocket::makeFolder(identity.pipeName()) &&
+            PipeSocket::check(identity.pipeName()) != PipeSocket::State::Foreign)
+            return identity;
+        identity = identity.withFreshPipeName();
+        const std::lock_guard lock(m_identityMutex);
+        m_identity = identity;
+    }
+    throw WordError("Cannot make a private folder for the office engine's pipe " +
+                    PipeSocket::path(identity.pipeName()).toStdString());
 }

@@ -49,6 +49,9 @@ private:
     std::unique_ptr<UnoConnection> connectOnce(const EngineIdentity &identity) const;
     // Starts the engine and connects to it; throws WordError when it does not answer within the bound.
     std::unique_ptr<UnoConnection> start();
+    // The identity whose pipe folder is ours and private, made if need be; throws WordError when even a
+    // fresh name cannot have one.
+    EngineIdentity claimPipeFolder();
 
     mutable std::mutex m_identityMutex;
     EngineIdentity m_identity;

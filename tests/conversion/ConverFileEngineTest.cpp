@@ -15,8 +15,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <array>
 #include <functional>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 // Bad input and faults through the worker and the real engine: every job ends with a clear status, a
@@ -192,15 +195,53 @@ TEST_P(ConverFileWithEngine, EndsClearlyAndTheNextJobWorks)
 
 INSTANTIATE_TEST_SUITE_P(BadInput, ConverFileWithEngine, ::testing::ValuesIn(BadInputCases), CaseName());
 
+// Root reads every file through the capabilities that pass over file modes. As root they are taken out
+// of this thread's effective set for the scope, so the job's worker thread, started meanwhile, inherits
+// the reduced set and reads like any user; the main thread gets them back afterwards.
+class WithoutModeOverride
+{
+public:
+    WithoutModeOverride()
+    {
+        m_saved = capabilities();
+        __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
+        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        setCapabilities(reduced);
+    }
+    ~WithoutModeOverride() { setCapabilities(m_saved.data()); }
+    WithoutModeOverride(const WithoutModeOverride &) = delete;
+    WithoutModeOverride &operator=(const WithoutModeOverride &) = delete;
+
+private:
+    static std::array<__user_cap_data_struct, 2> capabilities()
+    {
+        __user_cap_header_struct header = {_LINUX_CAPABILITY_VERSION_3, 0};
+        std::array<__user_cap_data_struct, 2> data = {};
+        EXPECT_EQ(::syscall(SYS_capget, &header, data.data()), 0);
+        return data;
+    }
+    static void setCapabilities(__user_cap_data_struct *data)
+    {
+        __user_cap_header_struct header = {_LINUX_CAPABILITY_VERSION_3, 0};
+        EXPECT_EQ(::syscall(SYS_capset, &header, data), 0);
+    }
+
+    std::array<__user_cap_data_struct, 2> m_saved = {};
+};
+
 TEST_F(ConverFileWithEngine, UnreadableSourceFailsAndIsKept)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root reads every file; an unreadable source cannot be made here";
     ASSERT_TRUE(m_scratch.isValid());
     const QString source = copyFixture(m_scratch.path(), QStringLiteral("page-body.html"));
     ASSERT_TRUE(QFile::setPermissions(source, QFileDevice::WriteOwner));
 
-    const StatusReporter reporter = runJob(source, existingOutput(m_scratch.path()), true);
+    StatusReporter reporter;
+    {
+        const WithoutModeOverride readsLikeAnyUser;
+        QFile probe(source);
+        ASSERT_FALSE(probe.open(QIODevice::ReadOnly)) << "the source can still be read";
+        reporter = runJob(source, existingOutput(m_scratch.path()), true);
+    }
 
     EXPECT_EQ(reporter.status, QStringLiteral("转换失败！"));
     EXPECT_TRUE(QFileInfo::exists(source));

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -160,16 +161,33 @@ public:
         return runToEnd(worker, reporter);
     }
 
-    // The expected call list, with {src}, {out} and {snip} standing for this test's paths.
+    // The expected call list, with {src}, {aside} and {snip} standing for this test's paths.
     QStringList expand(const std::vector<const char *> &calls) const
     {
         QStringList texts;
         for (const char *call : calls)
             texts.append(QString::fromUtf8(call)
                              .replace(QStringLiteral("{src}"), source())
-                             .replace(QStringLiteral("{out}"), output())
+                             .replace(QStringLiteral("{aside}"), savedPath())
                              .replace(QStringLiteral("{snip}"), snippet()));
         return texts;
+    }
+
+    // Where the engine was told to save first; empty when it was not.
+    QString savedPath() const
+    {
+        for (const FakeWordCall &call : engine.calls()) {
+            if (call.operation == QStringLiteral("saveAs"))
+                return call.argument;
+        }
+        return {};
+    }
+
+    // The entries of the output folder, hidden ones included.
+    QStringList outputFolderEntries() const
+    {
+        return QDir(path(QStringLiteral("out")))
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     }
 
     CvType job;
@@ -229,6 +247,9 @@ TEST_P(WorkerOutcome, ReportsKeepsOrDeletesAndQuitsOnce)
     EXPECT_EQ(QFile::exists(source()), c.sourceKept);
     EXPECT_EQ(QFile::exists(output()), c.outputWritten);
     EXPECT_EQ(engine.count(QStringLiteral("quit")), c.quitCalls);
+    // Nothing but the document is left in the output folder: no save aside that did not count.
+    EXPECT_EQ(outputFolderEntries(),
+              c.outputWritten ? QStringList{QStringLiteral("report.doc")} : QStringList{});
 }
 
 const OutcomeCase kOutcomeCases[] = {
@@ -295,13 +316,13 @@ const OutcomeCase kOutcomeCases[] = {
          t.job.FDelFile = true;
          t.engine.falseSaves(FakeWordEngine::FalseSave::WritesEmptyFile);
      },
-     kFailedAtSave, true, true, 1},
+     kFailedAtSave, true, false, 1},
     {"ClaimedSaveOfANonWordFileKeepsSource",
      [](WorkerTest &t) {
          t.job.FDelFile = true;
          t.engine.falseSaves(FakeWordEngine::FalseSave::WritesTheSourcePage, t.source());
      },
-     kFailedAtSave, true, true, 1},
+     kFailedAtSave, true, false, 1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, WorkerOutcome, ::testing::ValuesIn(kOutcomeCases), CaseName());
@@ -336,7 +357,7 @@ TEST_P(WorkerCallOrder, FollowsTheJobSteps)
     expectOrderlyEnd(run(), reporter, engine);
 
     QStringList expected = expand({"obtain()", "setVisible(false)", "addDocument()", "insertFile({src})",
-                                   "wholeStory()", "unlinkFields()", "saveAs({out})"});
+                                   "wholeStory()", "unlinkFields()", "saveAs({aside})"});
     expected += expand(c.callsAfterFirstSave);
     EXPECT_EQ(engine.callTexts(), expected);
     EXPECT_EQ(reporter.events, kSucceeded);
@@ -353,7 +374,7 @@ const OrderCase kOrderCases[] = {
      1,
      true,
      {"setRange(0,0)", "insertFile({snip})", "typeParagraph()", "endKey(6)", "typeParagraph()",
-      "insertFile({snip})", "typeParagraph()", "pause(100)", "saveAs({out})", "quit()"}},
+      "insertFile({snip})", "typeParagraph()", "pause(100)", "saveAs({aside})", "quit()"}},
     {"HeadAndTailWithoutSnippetFile",
      true,
      "AD",
@@ -361,31 +382,37 @@ const OrderCase kOrderCases[] = {
      1,
      false,
      {"setRange(0,0)", "typeParagraph()", "endKey(6)", "typeParagraph()", "typeParagraph()", "pause(100)",
-      "saveAs({out})", "quit()"}},
+      "saveAs({aside})", "quit()"}},
     {"HeadOnly",
      true,
      "AD",
      1,
      0,
      true,
-     {"setRange(0,0)", "insertFile({snip})", "typeParagraph()", "pause(100)", "saveAs({out})", "quit()"}},
+     {"setRange(0,0)", "insertFile({snip})", "typeParagraph()", "pause(100)", "saveAs({aside})", "quit()"}},
     {"TailOnly",
      true,
      "AD",
      0,
      1,
      true,
-     {"endKey(6)", "typeParagraph()", "insertFile({snip})", "typeParagraph()", "pause(100)", "saveAs({out})",
-      "quit()"}},
+     {"endKey(6)", "typeParagraph()", "insertFile({snip})", "typeParagraph()", "pause(100)",
+      "saveAs({aside})", "quit()"}},
     {"TailOnlyWithoutSnippetFile",
      true,
      "AD",
      0,
      1,
      false,
-     {"endKey(6)", "typeParagraph()", "typeParagraph()", "pause(100)", "saveAs({out})", "quit()"}},
-    {"NeitherPlaceStillSavesTwice", true, "AD", 0, 0, true, {"pause(100)", "saveAs({out})", "quit()"}},
-    {"PlaceValuesOtherThanOneCountAsNo", true, "AD", 2, -1, true, {"pause(100)", "saveAs({out})", "quit()"}},
+     {"endKey(6)", "typeParagraph()", "typeParagraph()", "pause(100)", "saveAs({aside})", "quit()"}},
+    {"NeitherPlaceStillSavesTwice", true, "AD", 0, 0, true, {"pause(100)", "saveAs({aside})", "quit()"}},
+    {"PlaceValuesOtherThanOneCountAsNo",
+     true,
+     "AD",
+     2,
+     -1,
+     true,
+     {"pause(100)", "saveAs({aside})", "quit()"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, WorkerCallOrder, ::testing::ValuesIn(kOrderCases), CaseName());
@@ -417,10 +444,14 @@ TEST_P(WorkerOutputPath, IsClaimedThenUsedForBothSaves)
 
     const QString expected = savePath.isEmpty() ? QString::fromUtf8(c.expected) : path(c.expected);
     EXPECT_THAT(reporter.claimedPaths, ElementsAre(expected));
-    const QString claimedSave = QStringLiteral("saveAs(%1)").arg(reporter.claimAnswer);
-    EXPECT_EQ(engine.callTexts().count(claimedSave), 2);
+    // Both saves go to the claimed name in a folder aside within the claimed name's folder.
+    const QFileInfo aside(savedPath());
+    EXPECT_EQ(aside.fileName(), QStringLiteral("claimed.doc"));
+    EXPECT_EQ(QFileInfo(aside.path()).path(), path(QStringLiteral("out")));
+    EXPECT_EQ(engine.callTexts().count(QStringLiteral("saveAs(%1)").arg(savedPath())), 2);
     EXPECT_TRUE(QFile::exists(reporter.claimAnswer));
     EXPECT_FALSE(QFile::exists(output()));
+    EXPECT_FALSE(aside.dir().exists());
 }
 
 const PathCase kPathCases[] = {
@@ -441,6 +472,93 @@ TEST_F(WorkerTest, UnchangedClaimWritesTheOutputFolderDocument)
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_TRUE(saved.readAll().contains(source().toUtf8()));
 }
+
+// ---- What lies at the final name before the job -----------------------------------------------------
+
+// An earlier document, a link or a folder at the final name: the engine's save never goes through it, an
+// earlier document never counts as this job's save, and the source goes only once the new document
+// bears the name.
+struct OccupantCase
+{
+    const char *name;
+    std::function<void(WorkerTest &)> arrange;
+    bool engineSaves;
+    QStringList events;
+    bool sourceKept;
+    // What the final name holds afterwards: this job's document, the earlier one, or the folder.
+    enum class Holds { NewDocument, EarlierDocument, Folder } holds;
+};
+
+class WorkerFinalName : public WorkerTest, public ::testing::WithParamInterface<OccupantCase>
+{
+public:
+    QString victim() const { return path(QStringLiteral("victim.txt")); }
+};
+
+const QByteArray kEarlierDocument = QByteArray::fromHex("D0CF11E0A1B11AE1") + "\nearlier run\n";
+const QByteArray kVictimText = "not to be written\n";
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST_P(WorkerFinalName, IsReplacedOnlyByThisJobsDocument)
+{
+    const OccupantCase &c = GetParam();
+    job.FDelFile = true;
+    writeFile(victim(), kVictimText);
+    c.arrange(*this);
+    if (!c.engineSaves)
+        engine.falseSaves(FakeWordEngine::FalseSave::WritesNothing);
+
+    expectOrderlyEnd(run(), reporter, engine);
+    EXPECT_EQ(reporter.events, c.events);
+    EXPECT_EQ(QFile::exists(source()), c.sourceKept);
+    EXPECT_EQ(readFile(victim()), kVictimText) << "written through a link at the final name";
+    const QFileInfo finalName(output());
+    EXPECT_FALSE(finalName.isSymLink());
+    switch (c.holds) {
+    case OccupantCase::Holds::NewDocument:
+        EXPECT_TRUE(finalName.isFile());
+        EXPECT_TRUE(readFile(output()).contains(source().toUtf8()));
+        break;
+    case OccupantCase::Holds::EarlierDocument:
+        EXPECT_EQ(readFile(output()), kEarlierDocument);
+        break;
+    case OccupantCase::Holds::Folder:
+        EXPECT_TRUE(finalName.isDir());
+        break;
+    }
+    EXPECT_EQ(outputFolderEntries(), QStringList{QStringLiteral("report.doc")});
+}
+
+const OccupantCase kOccupantCases[] = {
+    {"EarlierDocumentIsReplaced", [](WorkerTest &t) { writeFile(t.output(), kEarlierDocument); }, true,
+     kSucceeded, false, OccupantCase::Holds::NewDocument},
+    {"EarlierDocumentAndAFailedSaveKeepTheSource",
+     [](WorkerTest &t) { writeFile(t.output(), kEarlierDocument); }, false, kFailedAtSave, true,
+     OccupantCase::Holds::EarlierDocument},
+    {"LinkIsReplacedAndItsTargetUntouched",
+     [](WorkerTest &t) { ASSERT_TRUE(QFile::link(t.path(QStringLiteral("victim.txt")), t.output())); }, true,
+     kSucceeded, false, OccupantCase::Holds::NewDocument},
+    {"DanglingLinkIsReplaced",
+     [](WorkerTest &t) { ASSERT_TRUE(QFile::link(t.path(QStringLiteral("gone.txt")), t.output())); }, true,
+     kSucceeded, false, OccupantCase::Holds::NewDocument},
+    {"FolderStaysAndTheSourceIsKept", [](WorkerTest &t) { ASSERT_TRUE(QDir().mkpath(t.output())); }, true,
+     kFailedAtSave, true, OccupantCase::Holds::Folder},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, WorkerFinalName, ::testing::ValuesIn(kOccupantCases),
+                         [](const auto &row) { return std::string(row.param.name); });
 
 // ---- Lifecycle --------------------------------------------------------------------------------------
 

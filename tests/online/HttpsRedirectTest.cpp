@@ -92,4 +92,39 @@ TEST_F(HttpsRedirectTest, RedirectToHttpsIsFollowed)
     EXPECT_EQ(result.body, QByteArray("secure page"));
 }
 
+// A chain that starts over plain http: once a hop went over https, no later hop may go back to http.
+// Every hop is checked, not only the first address.
+struct ChainCase
+{
+    const char *name;
+    const char *httpsPath; // where the https hop sends the request on
+    bool completed;
+    const char *body;
+};
+
+void PrintTo(const ChainCase &row, std::ostream *os)
+{
+    *os << row.name;
+}
+
+class RedirectChainTest : public HttpsRedirectTest, public ::testing::WithParamInterface<ChainCase>
+{
+};
+
+TEST_P(RedirectChainTest, ThreeHopsFromHttp)
+{
+    plain.setReply("/start", ScriptedReply::redirect(httpsUrl(GetParam().httpsPath).toStdString()));
+    const HttpResult result = http.get(plain.url("/start"));
+    EXPECT_EQ(result.completed, GetParam().completed) << result.error.toStdString();
+    EXPECT_EQ(result.body, QByteArray(GetParam().body));
+    EXPECT_EQ(plain.requestCount("/start"), 1);
+    EXPECT_EQ(plain.requestCount("/page"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Chains, RedirectChainTest,
+                         ::testing::Values(ChainCase{"HttpToHttpsToHttpIsRefused", "/to-http", false, ""},
+                                           ChainCase{"HttpToHttpsToHttpsIsFollowed", "/to-https", true,
+                                                     "secure page"}),
+                         [](const auto &row) { return std::string(row.param.name); });
+
 } // namespace

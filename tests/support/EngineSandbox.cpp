@@ -3,6 +3,7 @@
 #include "tests/support/EngineSandbox.h"
 
 #include "platform/word/EngineProcess.h"
+#include "platform/word/PipeSocket.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -32,6 +33,7 @@ EngineSandbox::EngineSandbox() : m_identity(makeIdentity(m_dir))
 EngineSandbox::~EngineSandbox()
 {
     EngineProcess::endAll(m_identity, std::chrono::milliseconds(0));
+    PipeSocket::removeFolder(m_identity.pipeName());
 }
 
 QString EngineSandbox::outputPath(const QString &name) const

@@ -10,7 +10,7 @@
 
 // A private engine identity for tests: its pipe is named after this process and a counter, its profile
 // and an output folder lie in a temporary folder. Any engine process of the identity still running when
-// the sandbox goes (a test failed before quit) is killed.
+// the sandbox goes (a test failed before quit) is killed, and its empty pipe folder removed.
 class EngineSandbox
 {
 public:

@@ -62,7 +62,7 @@ TEST_F(EngineIdentityTest, TheDerivedIdentityNamesTheUserAndLiesInAPrivateFolder
 {
     const EngineIdentity identity = EngineIdentity::forProgramFolder(root.path(), 3);
     const QRegularExpression pipe(
-        QStringLiteral("^quillmaker-%1-([0-9a-f]{16})-([0-9a-f]{24})-3$").arg(getuid()));
+        QStringLiteral("^quillmaker-%1-([0-9a-f]{16})-([0-9a-f]{24})-3/engine$").arg(getuid()));
     const QRegularExpressionMatch match = pipe.match(identity.pipeName());
     ASSERT_TRUE(match.hasMatch()) << identity.pipeName().toStdString();
     const QString folder = cache.filePath(QStringLiteral("quillmaker/") + match.captured(1));
@@ -82,8 +82,8 @@ TEST_F(EngineIdentityTest, ThePipesRandomPartIsKeptForTheFolderAndSharedByItsSlo
     const EngineIdentity again = EngineIdentity::forProgramFolder(root.path());
     const EngineIdentity slot1 = EngineIdentity::forProgramFolder(root.path(), 1);
     EXPECT_EQ(first.pipeName(), again.pipeName());
-    EXPECT_TRUE(first.pipeName().endsWith(QStringLiteral("-0")));
-    EXPECT_EQ(slot1.pipeName().chopped(2), first.pipeName().chopped(2));
+    EXPECT_TRUE(first.pipeName().endsWith(QStringLiteral("-0/engine")));
+    EXPECT_EQ(slot1.pipeName(), first.pipeName().chopped(9) + QStringLiteral("-1/engine"));
     EXPECT_NE(slot1.profileDir(), first.profileDir());
 
     QTemporaryDir otherCache;
@@ -101,7 +101,9 @@ TEST_F(EngineIdentityTest, AFreshPipeNameIsKeptForLaterRuns)
     EXPECT_EQ(EngineIdentity::forProgramFolder(root.path()).pipeName(), fresh.pipeName());
 
     const EngineIdentity own(QStringLiteral("test-pipe"), QStringLiteral("/tmp/profile"));
+    EXPECT_EQ(own.pipeName(), QStringLiteral("test-pipe/engine"));
     EXPECT_TRUE(own.withFreshPipeName().pipeName().startsWith(QStringLiteral("test-pipe-")));
+    EXPECT_TRUE(own.withFreshPipeName().pipeName().endsWith(QStringLiteral("/engine")));
 }
 
 TEST_F(EngineIdentityTest, ASecretNotOfOursIsNotUsed)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Quillmaker developers
 // Starting, reaching, losing and ending the real engine.
+#include "platform/ProcessList.h"
 #include "platform/word/EngineProcess.h"
 #include "platform/word/EngineProfile.h"
 #include "platform/word/PipeSocket.h"
@@ -11,6 +12,7 @@
 #include "tests/support/QtPrinters.h"
 #include "tests/word/ListeningSocket.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <chrono>
@@ -45,29 +47,13 @@ TEST(UnoWordEngineLifeTest, TheFirstStartPreparesTheProfileAndQuitLeavesNoProces
     EXPECT_THROW(app->addDocument(), WordError);
 }
 
-// Nothing the engine makes is open to other users: it runs with the umask 077.
-TEST(UnoWordEngineLifeTest, TheEnginesSocketAndProfileAreOnlyOurs)
-{
-    EngineSandbox sandbox;
-    UnoWordEngine engine(sandbox.identity());
-    std::unique_ptr<WordApplication> app = engine.obtain();
-    for (const QString &path :
-         {PipeSocket::path(sandbox.identity().pipeName()),
-          sandbox.identity().profileDir() + QStringLiteral("/user/registrymodifications.xcu")}) {
-        struct stat status = {};
-        ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &status), 0) << path.toStdString();
-        EXPECT_EQ(status.st_mode & 077, 0u) << path.toStdString();
-    }
-    app->quit();
-}
-
 struct ForeignOccupant
 {
     const char *name;
-    // Giving a socket to another user needs root (as CI runs).
+    // Giving a folder to another user needs root (as CI runs).
     bool needsRoot;
-    // Puts it at the path; gives the listener when it is a socket.
-    std::function<std::unique_ptr<ListeningSocket>(const QString &path)> plant;
+    // Puts it at the pipe's folder and socket paths; gives the listener when it is a socket.
+    std::function<std::unique_ptr<ListeningSocket>(const QString &folder, const QString &socket)> plant;
 };
 
 void PrintTo(const ForeignOccupant &row, std::ostream *os)
@@ -79,17 +65,18 @@ class ForeignPipeTest : public ::testing::TestWithParam<ForeignOccupant>
 {
 };
 
-// Another user who read the pipe's name from the process list puts something there before our next
-// start: it is never connected to (it would learn every path, and could claim saves), and the run goes
-// on with an engine under a fresh name.
+// Another user who read the pipe's name from the process list takes its folder's name before our next
+// start, or something not a socket of ours lies at the socket's name: it is never connected to (it would
+// learn every path, and could claim saves), and the run goes on with an engine under a fresh name.
 TEST_P(ForeignPipeTest, IsNeverConnectedToAndTheRunConverts)
 {
     if (GetParam().needsRoot && ::geteuid() != 0)
         GTEST_SKIP() << "giving a socket to another user needs root";
     EngineSandbox sandbox;
-    const QString path = PipeSocket::path(sandbox.identity().pipeName());
-    std::unique_ptr<ListeningSocket> stranger = GetParam().plant(path);
-    ASSERT_EQ(PipeSocket::check(sandbox.identity().pipeName()), PipeSocket::State::Foreign);
+    const QString pipe = sandbox.identity().pipeName();
+    std::unique_ptr<ListeningSocket> stranger =
+        GetParam().plant(PipeSocket::folder(pipe), PipeSocket::path(pipe));
+    ASSERT_EQ(PipeSocket::check(pipe), PipeSocket::State::Foreign);
     UnoWordEngine engine(sandbox.identity());
 
     std::unique_ptr<WordApplication> app = engine.obtain();
@@ -104,22 +91,28 @@ TEST_P(ForeignPipeTest, IsNeverConnectedToAndTheRunConverts)
         EXPECT_EQ(stranger->accepted(), 0);
     }
     stranger.reset();
-    QFile::remove(path);
+    QDir(PipeSocket::folder(pipe)).removeRecursively();
+    PipeSocket::removeFolder(engine.identity().pipeName());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Occupants, ForeignPipeTest,
-    ::testing::Values(ForeignOccupant{"OtherUsersSocket", true,
-                                      [](const QString &path) {
-                                          auto socket = std::make_unique<ListeningSocket>(path);
-                                          const QByteArray name = QFile::encodeName(path);
-                                          EXPECT_EQ(::chown(name.constData(), 65534, 65534), 0);
-                                          EXPECT_EQ(::chmod(name.constData(), 0777), 0);
-                                          return socket;
+    ::testing::Values(ForeignOccupant{"OtherUsersFolderAndSocket", true,
+                                      [](const QString &folder, const QString &socket) {
+                                          EXPECT_TRUE(QDir().mkpath(folder));
+                                          auto listener = std::make_unique<ListeningSocket>(socket);
+                                          for (const QString &path : {folder, socket}) {
+                                              const QByteArray name = QFile::encodeName(path);
+                                              EXPECT_EQ(::chown(name.constData(), 65534, 65534), 0);
+                                              EXPECT_EQ(::chmod(name.constData(), 0777), 0);
+                                          }
+                                          return listener;
                                       }},
-                      ForeignOccupant{"PlainFile", false,
-                                      [](const QString &path) {
-                                          QFile file(path);
+                      ForeignOccupant{"PlainFileAtTheSocketsName", false,
+                                      [](const QString &folder, const QString &socket) {
+                                          EXPECT_TRUE(QDir().mkpath(folder));
+                                          EXPECT_EQ(::chmod(QFile::encodeName(folder).constData(), 0700), 0);
+                                          QFile file(socket);
                                           EXPECT_TRUE(file.open(QIODevice::WriteOnly));
                                           return std::unique_ptr<ListeningSocket>();
                                       }}),
@@ -225,22 +218,38 @@ TEST(UnoWordEngineLifeTest, TwoEnginesWithTheirOwnIdentitiesRunSideBySide)
     secondApp->quit();
 }
 
-// A stand-in engine program that keeps the engine's arguments but never opens the pipe.
+// A stand-in engine program that keeps the engine's arguments but never opens the pipe. It writes its own
+// process id and that of a child it keeps in its group, so the test can look both up by id.
 QString silentProgram(const QTemporaryDir &dir)
 {
     const QString path = dir.filePath(QStringLiteral("silent-engine"));
     QFile script(path);
     script.open(QIODevice::WriteOnly);
-    script.write("#!/bin/sh\nwhile :; do sleep 0.1; done\n");
+    script.write("#!/bin/sh\nsleep 600 &\necho $$ $! > \"$(dirname \"$0\")/pids\"\n"
+                 "while :; do sleep 0.1; done\n");
     script.close();
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return path;
+}
+
+// The process ids the stand-in wrote; empty for the programs that write none.
+QList<pid_t> writtenPids(const QTemporaryDir &dir)
+{
+    QFile file(dir.filePath(QStringLiteral("pids")));
+    QList<pid_t> pids;
+    if (file.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &word : file.readAll().simplified().split(' '))
+            pids.append(word.toInt());
+    }
+    return pids;
 }
 
 struct StartFailure
 {
     const char *name;
     QString (*program)(const QTemporaryDir &dir);
+    // Whether the program stays running (and writes its process ids) until it is ended.
+    bool staysRunning;
 };
 
 void PrintTo(const StartFailure &row, std::ostream *os)
@@ -252,6 +261,8 @@ class UnoWordEngineStartTest : public ::testing::TestWithParam<StartFailure>
 {
 };
 
+// The program is ended by the id it was started under, and its group with it, whatever its name: the
+// stand-in does not run under the engine's image name, so no name search could find it.
 TEST_P(UnoWordEngineStartTest, ObtainThrowsWordErrorAndLeavesNoProcess)
 {
     QTemporaryDir dir;
@@ -262,6 +273,16 @@ TEST_P(UnoWordEngineStartTest, ObtainThrowsWordErrorAndLeavesNoProcess)
     UnoWordEngine engine(sandbox.identity(), settings);
     EXPECT_THROW(engine.obtain(), WordError);
     EXPECT_TRUE(EngineProcess::find(sandbox.identity()).isEmpty());
+
+    const QList<pid_t> pids = writtenPids(dir);
+    EXPECT_EQ(pids.size(), GetParam().staysRunning ? 2 : 0);
+    for (const pid_t pid : pids) {
+        EXPECT_GT(pid, 0);
+        const bool alive = pid > 0 && ProcessList().isAlive(pid);
+        EXPECT_FALSE(alive) << "process " << pid << " of the stand-in is still running";
+        if (alive)
+            ::kill(pid, SIGKILL);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -269,10 +290,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(StartFailure{"MissingProgram",
                                    [](const QTemporaryDir &dir) {
                                        return dir.filePath(QStringLiteral("no-such-engine"));
-                                   }},
+                                   },
+                                   false},
                       StartFailure{"ProgramThatEndsAtOnce",
-                                   [](const QTemporaryDir &) { return QStringLiteral("/bin/false"); }},
-                      StartFailure{"ProgramThatNeverAnswers", silentProgram}),
+                                   [](const QTemporaryDir &) { return QStringLiteral("/bin/false"); }, false},
+                      StartFailure{"ProgramThatNeverAnswers", silentProgram, true}),
     CaseName());
 
 } // namespace
