@@ -27,9 +27,9 @@ struct HttpResult
 };
 
 // A small HTTP client over libcurl: GET into memory, one client per thread. Only http and https
-// addresses are fetched, also when following redirects, and a request made over https is never
-// redirected to http. Nothing a handler throws crosses libcurl: it aborts the transfer and fails the
-// attempt.
+// addresses are fetched, also when following redirects, and once a request went over https (its own
+// address or any hop of a redirect chain) no later hop goes over plain http. Nothing a handler throws crosses
+// libcurl: it aborts the transfer and fails the attempt.
 class HttpClient
 {
 public:
