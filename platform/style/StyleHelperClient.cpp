@@ -56,7 +56,6 @@ StyleHelperClient::~StyleHelperClient()
 
 pid_t StyleHelperClient::processId() const
 {
-    const std::lock_guard lock(m_mutex);
     return m_pid;
 }
 
@@ -136,10 +135,10 @@ void StyleHelperClient::stop()
     closeQuietly(m_socket);
     if (m_pid == 0)
         return;
-    ::kill(-m_pid, SIGKILL);
-    while (::waitpid(m_pid, nullptr, 0) < 0 && errno == EINTR) {
+    const pid_t pid = m_pid.exchange(0);
+    ::kill(-pid, SIGKILL);
+    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
     }
-    m_pid = 0;
 }
 
 QByteArray StyleHelperClient::readLine(const StillWanted &stillWanted)

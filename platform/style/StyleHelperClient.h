@@ -5,6 +5,7 @@
 #include "platform/style/PageStyler.h"
 
 #include <QStringList>
+#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <sys/types.h>
@@ -40,8 +41,9 @@ private:
     const QString m_program;
     const QStringList m_arguments;
     const std::chrono::milliseconds m_pollInterval;
-    mutable std::mutex m_mutex;
-    pid_t m_pid = 0;
+    std::mutex m_mutex;
+    // Read without the lock, which a pending request holds.
+    std::atomic<pid_t> m_pid{0};
     int m_socket = -1;
     QByteArray m_pending;
 };
