@@ -2,10 +2,12 @@
 // SPDX-FileCopyrightText: Quillmaker developers
 #include "cli/BatchCommand.h"
 #include "cli/InterruptSignals.h"
+#include "platform/style/StyleFallbackNotice.h"
 #include "run/OwnEngineSlots.h"
 #include "settings/ProgramFiles.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QTextStream>
 #include <unistd.h>
@@ -26,8 +28,21 @@ int main(int argc, char **argv)
     BatchCommand command(engineSlots, ProgramFiles::locate(appDir).adDir(), out, err);
     command.setInput(&in);
     command.setProgressShown(::isatty(STDERR_FILENO) == 1);
+    // Workers hear of a page read without its style pre-pass; the line is written on this thread.
+    StyleFallbackNotice::setSink([&app, &err](const QString &page, const QString &reason) {
+        QMetaObject::invokeMethod(
+            &app,
+            [&err, page, reason] {
+                err << QStringLiteral("未能套用页面样式，按原样转换：%1（%2）")
+                           .arg(QDir::toNativeSeparators(page), reason)
+                    << Qt::endl;
+            },
+            Qt::QueuedConnection);
+    });
     InterruptSignals interrupts;
     QObject::connect(&interrupts, &InterruptSignals::received,
                      [&command](int signal) { command.interrupt(signal); });
-    return command.run(QCoreApplication::arguments().mid(1));
+    const int status = command.run(QCoreApplication::arguments().mid(1));
+    StyleFallbackNotice::setSink({});
+    return status;
 }

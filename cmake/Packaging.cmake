@@ -4,7 +4,7 @@
 # installed copy, which cannot write its program folder.
 include(GNUInstallDirs)
 
-install(TARGETS Quillmaker quillmaker-batch RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS Quillmaker quillmaker-batch quillmaker-style RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 set(QM_RESOURCES ${PROJECT_SOURCE_DIR}/resources)
 # settings/ProgramFiles recognises an installed layout by this desktop entry, found from the
@@ -58,6 +58,6 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Beside the libraries: the engine (not the -nogui variant, see the design), a font with Chinese
 # glyphs for the window, and Qt's Chinese texts for its dialogs.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libreoffice-writer, fonts-wqy-zenhei | fonts-noto-cjk, qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libreoffice-writer, libqt6webenginecore6-bin, fonts-wqy-zenhei | fonts-noto-cjk, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

@@ -7,6 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-translations-l10n
   libreoffice-writer libreoffice-dev libreoffice-dev-common
+  qt6-webengine-dev libqt6webenginecore6-bin
   libcurl4-openssl-dev libpcre2-dev libuchardet-dev libsodium-dev
   libgtest-dev libgmock-dev libcpp-httplib-dev libssl-dev openssl
   catdoc unzip xvfb xauth x11-apps imagemagick fonts-wqy-zenhei

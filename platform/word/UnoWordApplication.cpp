@@ -5,6 +5,7 @@
 #include "platform/CodePage.h"
 #include "platform/word/EngineProcess.h"
 #include "platform/word/HtmlInput.h"
+#include "platform/word/StylePrePass.h"
 #include "platform/word/UnoCall.h"
 #include "platform/word/UnoFieldUnlink.h"
 #include "platform/word/UnoValues.h"
@@ -43,8 +44,10 @@ void goRight(const uno::Reference<text::XTextCursor> &cursor, int count, bool ex
 } // namespace
 
 UnoWordApplication::UnoWordApplication(std::unique_ptr<UnoConnection> connection, EngineIdentity identity,
-                                       std::chrono::milliseconds quitGrace)
-    : m_connection(std::move(connection)), m_identity(std::move(identity)), m_quitGrace(quitGrace)
+                                       std::chrono::milliseconds quitGrace,
+                                       std::shared_ptr<PageStyler> styler)
+    : m_connection(std::move(connection)), m_identity(std::move(identity)), m_quitGrace(quitGrace),
+      m_styler(std::move(styler))
 {
 }
 
@@ -94,10 +97,13 @@ void UnoWordApplication::insertFile(const QString &fileName)
     if (!QFileInfo(fileName).isFile())
         throw WordError("InsertFile failed: no such file: " + fileName.toStdString());
     const HtmlInput input(fileName, CodePage::systemCodeSet());
+    // The browser engine reads the page in the character set found for it; the styled copy declares UTF-8.
+    const StylePrePass styled(m_styler.get(), fileName, input.convertedFrom(),
+                              [identity = m_identity] { return !EngineProcess::find(identity).isEmpty(); });
     unoCall("InsertFile", [&] {
         uno::Reference<document::XDocumentInsertable>(cursor, uno::UNO_QUERY_THROW)
             ->insertDocumentFromURL(
-                toFileUrl(input.readPath()),
+                toFileUrl(styled.applied() ? styled.styledPath() : input.readPath()),
                 sequenceOf(
                     {property("FilterName", uno::Any(rtl::OUString::createFromAscii(HtmlImportFilter))),
                      property("DocumentBaseURL", uno::Any(toOUString(input.baseUrl())))}));

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Quillmaker developers
 #pragma once
 
+#include "platform/style/PageStyler.h"
 #include "platform/word/EngineIdentity.h"
 #include "platform/word/UnoConnection.h"
 #include "platform/word/WordApplication.h"
@@ -18,8 +19,9 @@ class UnoWordApplication : public WordApplication
 {
 public:
     // quitGrace: how long quit() waits for the engine to end by itself before it kills it.
+    // styler: the style pre-pass of each inserted page; null: none.
     UnoWordApplication(std::unique_ptr<UnoConnection> connection, EngineIdentity identity,
-                       std::chrono::milliseconds quitGrace);
+                       std::chrono::milliseconds quitGrace, std::shared_ptr<PageStyler> styler = nullptr);
     ~UnoWordApplication() override;
 
     void setVisible(bool visible) override;
@@ -41,6 +43,7 @@ private:
     std::unique_ptr<UnoConnection> m_connection;
     EngineIdentity m_identity;
     std::chrono::milliseconds m_quitGrace;
+    std::shared_ptr<PageStyler> m_styler;
     css::uno::Reference<css::lang::XComponent> m_document;
     css::uno::Reference<css::text::XText> m_text;
     css::uno::Reference<css::text::XTextCursor> m_selection;

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Quillmaker developers
 #include "platform/word/UnoWordEngine.h"
 
+#include "platform/style/StyleHelperClient.h"
 #include "platform/word/EngineProcess.h"
 #include "platform/word/EngineProfile.h"
 #include "platform/word/PipeSocket.h"
@@ -40,6 +41,8 @@ UnoWordEngine::UnoWordEngine(EngineIdentity identity, Settings settings)
 {
     if (m_settings.program.isEmpty())
         m_settings.program = QStringLiteral(QM_OFFICE_PROGRAM_DIR "/soffice.bin");
+    if (!m_settings.styler)
+        m_settings.styler = std::make_shared<StyleHelperClient>();
 }
 
 EngineIdentity UnoWordEngine::identity() const
@@ -72,7 +75,8 @@ std::unique_ptr<WordApplication> UnoWordEngine::obtain()
             // Only later starts are slower for it; the next obtain() tries again.
         }
     }
-    return std::make_unique<UnoWordApplication>(std::move(connection), current, m_settings.quitGrace);
+    return std::make_unique<UnoWordApplication>(std::move(connection), current, m_settings.quitGrace,
+                                                m_settings.styler);
 }
 
 std::unique_ptr<UnoConnection> UnoWordEngine::connectOnce(const EngineIdentity &identity) const

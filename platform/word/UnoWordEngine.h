@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 
+class PageStyler;
 class UnoConnection;
 
 // The private office engine reached over UNO: the engine of one identity, started on demand.
@@ -29,6 +30,9 @@ public:
         // 0.1 s; now and then the engine's exit waits some 2 s for an idle worker thread of its own to time
         // out, long after its configuration is safely written (the engine replaces that file whole).
         std::chrono::milliseconds quitGrace{500};
+        // The style pre-pass of every inserted page, kept across files; null: the helper program beside
+        // this one.
+        std::shared_ptr<PageStyler> styler;
     };
 
     explicit UnoWordEngine(EngineIdentity identity);
