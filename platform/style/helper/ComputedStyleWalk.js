@@ -10,7 +10,7 @@
     var kept = new Set(['A', 'ABBR', 'ACRONYM', 'ADDRESS', 'B', 'BIG', 'BLOCKQUOTE', 'BR', 'CAPTION', 'CENTER',
         'CITE', 'CODE', 'COL', 'COLGROUP', 'DD', 'DEL', 'DFN', 'DIV', 'DL', 'DT', 'EM', 'H1', 'H2', 'H3', 'H4', 'H5',
         'H6', 'HR', 'I', 'IMG', 'INS', 'KBD', 'LI', 'OL', 'P', 'PRE', 'Q', 'S', 'SAMP', 'SMALL', 'SPAN', 'STRIKE',
-        'STRONG', 'SUB', 'SUP', 'TABLE', 'TBODY', 'TD', 'TFOOT', 'TH', 'THEAD', 'TR', 'TT', 'U', 'UL', 'VAR']);
+        'STRONG', 'SUB', 'SUP', 'SDFIELD', 'TABLE', 'TBODY', 'TD', 'TFOOT', 'TH', 'THEAD', 'TR', 'TT', 'U', 'UL', 'VAR']);
     // Tags to which the engine gives a look of its own: their look is always written out in full.
     var ownLook = new Set(['A', 'ADDRESS', 'B', 'BIG', 'BLOCKQUOTE', 'CAPTION', 'CENTER', 'CITE', 'CODE', 'DD',
         'DEL', 'DFN', 'DT', 'EM', 'H1', 'H2', 'H3', 'H4', 'H5', 'H6', 'I', 'INS', 'KBD', 'PRE', 'Q', 'S', 'SAMP',
@@ -19,7 +19,9 @@
         A: ['href', 'name'], IMG: ['alt', 'width', 'height'], TD: ['colspan', 'rowspan', 'width', 'valign', 'nowrap'],
         TH: ['colspan', 'rowspan', 'width', 'valign', 'nowrap'], TABLE: ['border', 'cellpadding', 'cellspacing',
         'width', 'frame', 'rules'], COL: ['span', 'width'], COLGROUP: ['span', 'width'], OL: ['start', 'type'],
-        UL: ['type'], LI: ['value', 'type']
+        UL: ['type'], LI: ['value', 'type'],
+        // The engine's own field markup stays a field, as it did without the pre-pass.
+        SDFIELD: ['type', 'subtype', 'format', 'sdval', 'sdnum', 'name']
     };
     var boxes = new Set(['TABLE', 'TD', 'TH']);
     var indented = new Set(['P', 'DIV', 'BLOCKQUOTE', 'PRE', 'H1', 'H2', 'H3', 'H4', 'H5', 'H6', 'DD', 'ADDRESS',
