@@ -13,7 +13,7 @@ CFLAGS="$(dpkg-buildflags --get CFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
 CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
 LDFLAGS="$(dpkg-buildflags --get LDFLAGS)" \
   cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_BUILD_TESTS=OFF -DQM_WERROR=ON
-cmake --build "$BUILD_DIR" -j 2 --target Quillmaker quillmaker-batch qm_packaging_files
+cmake --build "$BUILD_DIR" -j 2 --target Quillmaker quillmaker-batch quillmaker-style qm_packaging_files
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$BUILD_DIR/CMakeCache.txt")
 # The files that name the version by hand must follow the project's.
@@ -38,7 +38,7 @@ for field in "Package: quillmaker" "Version: $version" "Depends: .*libreoffice-w
   grep -q "^ $field" <<<"$info" || { echo "package: control data lacks '$field'" >&2; exit 1; }
 done
 contents=$(dpkg-deb --contents "$deb" | awk '{ print $6 }')
-for path in ./usr/bin/Quillmaker ./usr/bin/quillmaker-batch \
+for path in ./usr/bin/Quillmaker ./usr/bin/quillmaker-batch ./usr/bin/quillmaker-style \
   ./usr/share/applications/org.quillmaker.Quillmaker.desktop \
   ./usr/share/metainfo/org.quillmaker.Quillmaker.metainfo.xml \
   ./usr/share/icons/hicolor/scalable/apps/quillmaker.svg \
