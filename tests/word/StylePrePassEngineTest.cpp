@@ -253,9 +253,19 @@ TEST_F(StylePrePassEngineTest, TheDocumentCarriesTheComputedLookAndLeavesHiddenP
     EXPECT_EQ(as<sal_Int32>(read.cell(QStringLiteral("Green table cell"), "BackColor")), 0x00cc00);
     // The link's text stays, with the look the browser gives a link.
     EXPECT_EQ(as<sal_Int32>(read.portion(QStringLiteral("a link kept as text"), "CharColor")), 0x0000ee);
+    EXPECT_NE(as<sal_Int16>(read.portion(QStringLiteral("a link kept as text"), "CharUnderline")), 0);
     EXPECT_TRUE(
         toQString(as<rtl::OUString>(read.portion(QStringLiteral("a link kept as text"), "HyperLinkURL")))
             .isEmpty());
+    // A link the page styles as plain text looks like plain text.
+    EXPECT_EQ(as<sal_Int16>(read.portion(QStringLiteral("a link styled as text"), "CharUnderline")), 0);
+    EXPECT_NE(as<sal_Int32>(read.portion(QStringLiteral("a link styled as text"), "CharColor")), 0x0000ee);
+    // Tags the engine styles itself keep the page's look around them and add their own.
+    EXPECT_EQ(as<float>(read.portion(QStringLiteral("a bold tag"), "CharWeight")), 150.0F);
+    EXPECT_EQ(as<sal_Int32>(read.portion(QStringLiteral("a bold tag"), "CharColor")), 0xcc0000);
+    EXPECT_TRUE(toQString(as<rtl::OUString>(read.portion(QStringLiteral("a code tag"), "CharFontName")))
+                    .contains(QStringLiteral("Mono")));
+    EXPECT_EQ(as<sal_Int32>(read.portion(QStringLiteral("a code tag"), "CharColor")), 0xcc0000);
 
     EXPECT_FALSE(read.text().contains(QStringLiteral("HIDDEN"))) << read.text().toStdString();
     EXPECT_FALSE(read.text().contains(QStringLiteral("Cascade"))) << "the title is not body text";

@@ -11,10 +11,15 @@
         'CITE', 'CODE', 'COL', 'COLGROUP', 'DD', 'DEL', 'DFN', 'DIV', 'DL', 'DT', 'EM', 'H1', 'H2', 'H3', 'H4', 'H5',
         'H6', 'HR', 'I', 'IMG', 'INS', 'KBD', 'LI', 'OL', 'P', 'PRE', 'Q', 'S', 'SAMP', 'SMALL', 'SPAN', 'STRIKE',
         'STRONG', 'SUB', 'SUP', 'SDFIELD', 'TABLE', 'TBODY', 'TD', 'TFOOT', 'TH', 'THEAD', 'TR', 'TT', 'U', 'UL', 'VAR']);
-    // Tags to which the engine gives a look of its own: their look is always written out in full.
-    var ownLook = new Set(['A', 'ADDRESS', 'B', 'BIG', 'BLOCKQUOTE', 'CAPTION', 'CENTER', 'CITE', 'CODE', 'DD',
+    // Tags to which the engine gives a look of its own: their look is always written out in full. A link's
+    // look goes with the link when the document's links are taken out, so only what differs is written.
+    var ownLook = new Set(['ADDRESS', 'B', 'BIG', 'BLOCKQUOTE', 'CAPTION', 'CENTER', 'CITE', 'CODE', 'DD',
         'DEL', 'DFN', 'DT', 'EM', 'H1', 'H2', 'H3', 'H4', 'H5', 'H6', 'I', 'INS', 'KBD', 'PRE', 'Q', 'S', 'SAMP',
         'SMALL', 'STRIKE', 'STRONG', 'SUB', 'SUP', 'TH', 'TT', 'U', 'VAR']);
+    // Inline tags the engine would give a look of its own: written as spans, so that the look is the
+    // page's alone and only what differs from the surrounding text needs writing.
+    var neutral = new Set(['ABBR', 'ACRONYM', 'B', 'BIG', 'CITE', 'CODE', 'DEL', 'DFN', 'EM', 'I', 'INS', 'KBD', 'Q',
+        'S', 'SAMP', 'SMALL', 'STRIKE', 'STRONG', 'TT', 'U', 'VAR']);
     var attributes = {
         A: ['href', 'name'], IMG: ['alt', 'width', 'height'], TD: ['colspan', 'rowspan', 'width', 'valign', 'nowrap'],
         TH: ['colspan', 'rowspan', 'width', 'valign', 'nowrap'], TABLE: ['border', 'cellpadding', 'cellspacing',
@@ -31,6 +36,7 @@
         size: '12pt', align: 'left' };
 
     function escapeText(text) {
+        if (!/[&<>]/.test(text)) return text;
         return text.replace(/[&<>]/g, function (c) { return c === '&' ? '&amp;' : c === '<' ? '&lt;' : '&gt;'; });
     }
     function escapeAttribute(text) {
@@ -42,18 +48,34 @@
         var p = m[1].split(',').map(function (x) { return parseFloat(x); });
         return p.length > 3 && p[3] === 0 ? null : p;
     }
-    function hex(value) {
+    // A page uses few distinct values; each is converted once.
+    function remembered(convert) {
+        var known = new Map();
+        return function (value) {
+            var result = known.get(value);
+            if (result === undefined) {
+                result = convert(value);
+                known.set(value, result);
+            }
+            return result;
+        };
+    }
+    var hex = remembered(function (value) {
         var p = rgba(value);
         if (!p) return null;
         return '#' + p.slice(0, 3).map(function (x) { return ('0' + Math.round(x).toString(16)).slice(-2); }).join('');
+    });
+    // The page is never laid out (see the helper): a share of the width or "auto" has no length here.
+    function pixels(value) {
+        return /px$/.test(value) ? parseFloat(value) : 0;
     }
-    function points(px) {
+    var points = remembered(function (px) {
         return (Math.round(parseFloat(px) * 0.75 * 10) / 10) + 'pt';
-    }
-    function family(value) {
-        // The engine takes the first family it knows; a generic name alone means nothing to it.
+    });
+    // The engine takes the first family it knows; a generic name alone means nothing to it.
+    var family = remembered(function (value) {
         return value.replace(/"/g, '\'').replace(/\bmonospace\b/, '\'Liberation Mono\', monospace');
-    }
+    });
     function textLook(s) {
         return {
             color: hex(s.color) || '#000000',
@@ -95,7 +117,7 @@
         if (s.display === 'contents') { walk(e, parentLook, parentPre, s.visibility === 'visible'); return; }
         var block = isBlock(s.display);
         var pre = /^pre/.test(s.whiteSpace) || s.whiteSpace === 'break-spaces';
-        var name = kept.has(tag) ? tag : (block ? 'DIV' : 'SPAN');
+        var name = kept.has(tag) && !(neutral.has(tag) && !block) ? tag : (block ? 'DIV' : 'SPAN');
         if (block && pre && !parentPre && (name === 'DIV' || name === 'P')) name = 'PRE';
         if (tag === 'IMG') {
             var url = options.images[e.src];
@@ -103,7 +125,7 @@
         }
         var look = textLook(s);
         var css = '';
-        var full = ownLook.has(tag) || ownLook.has(name);
+        var full = ownLook.has(name);
         if (full || look.color !== parentLook.color) css += 'color: ' + look.color + '; ';
         if (full || look.weight !== parentLook.weight) css += 'font-weight: ' + look.weight + '; ';
         if (full || look.style !== parentLook.style) css += 'font-style: ' + look.style + '; ';
@@ -119,9 +141,9 @@
         var background = hex(s.backgroundColor);
         if (background) css += 'background-color: ' + background + '; ';
         if (indented.has(name)) {
-            var left = parseFloat(s.marginLeft) + parseFloat(s.paddingLeft);
+            var left = pixels(s.marginLeft) + pixels(s.paddingLeft);
             if (left > 0) css += 'margin-left: ' + points(left) + '; ';
-            if (parseFloat(s.textIndent) !== 0) css += 'text-indent: ' + points(s.textIndent) + '; ';
+            if (pixels(s.textIndent) !== 0) css += 'text-indent: ' + points(s.textIndent) + '; ';
         }
         if (boxes.has(tag))
             css += border(s, 'Top') + border(s, 'Right') + border(s, 'Bottom') + border(s, 'Left');

@@ -10,10 +10,18 @@
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <utility>
 
 namespace {
+
+// Hides the whole page before it is parsed. Its elements still get their computed style, asked for one
+// by one by the walk, but nothing is laid out or painted: laying out a long page cost more than all the
+// rest of the pre-pass. An adopted sheet comes after the page's own ones in the cascade.
+const QString HidePageScript = QStringLiteral(
+    "var sheet = new CSSStyleSheet(); sheet.replaceSync('html { display: none !important }');"
+    "document.adoptedStyleSheets = [sheet];");
 
 // The pictures the page shows, as the browser resolved their addresses.
 const QString ImageUrlsScript = QStringLiteral("Array.from(document.images, function (i) { return i.src; })");
@@ -58,6 +66,12 @@ StyleSession::StyleSession(QObject *parent)
     settings->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
     settings->setAttribute(QWebEngineSettings::LocalStorageEnabled, false);
     settings->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
+    QWebEngineScript hide;
+    hide.setName(QStringLiteral("hide"));
+    hide.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    hide.setWorldId(QWebEngineScript::ApplicationWorld);
+    hide.setSourceCode(HidePageScript);
+    m_page->scripts().insert(hide);
     connect(m_page, &QWebEnginePage::loadFinished, this, &StyleSession::loaded);
 }
 
