@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Quillmaker developers
 #include "platform/word/UnoFieldUnlink.h"
 
+#include "platform/word/UnoSelectionScope.h"
 #include "platform/word/UnoValues.h"
 
 #include <com/sun/star/beans/XPropertySet.hpp>
@@ -10,13 +11,11 @@
 #include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/graphic/GraphicProvider.hpp>
 #include <com/sun/star/graphic/XGraphic.hpp>
-#include <com/sun/star/lang/IllegalArgumentException.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
 #include <com/sun/star/text/XTextContent.hpp>
 #include <com/sun/star/text/XTextField.hpp>
 #include <com/sun/star/text/XTextFieldsSupplier.hpp>
 #include <com/sun/star/text/XTextGraphicObjectsSupplier.hpp>
-#include <com/sun/star/text/XTextRangeCompare.hpp>
 #include <com/sun/star/ucb/SimpleFileAccess.hpp>
 #include <vector>
 
@@ -28,54 +27,6 @@ namespace {
 constexpr const char *NoResultFieldServices[] = {
     "com.sun.star.text.TextField.Annotation",
     "com.sun.star.text.TextField.Script",
-};
-
-// Tables inside frames inside tables...: far more than any imported page nests.
-constexpr int MaxNesting = 32;
-
-// Whether a range lies in the selection. A range inside a table cell or a frame lies in another text than
-// the selection; it counts by the anchor of its table or frame.
-class Selection
-{
-public:
-    explicit Selection(const uno::Reference<text::XTextCursor> &cursor)
-        : m_range(cursor.get()), m_compare(cursor->getText(), uno::UNO_QUERY_THROW)
-    {
-    }
-
-    bool contains(uno::Reference<text::XTextRange> range) const
-    {
-        for (int depth = 0; range.is() && depth < MaxNesting; ++depth) {
-            try {
-                return m_compare->compareRegionStarts(m_range, range) >= 0 &&
-                       m_compare->compareRegionEnds(range, m_range) >= 0;
-            } catch (const lang::IllegalArgumentException &) {
-                range = enclosingAnchor(range);
-            }
-        }
-        return false;
-    }
-
-private:
-    static uno::Reference<text::XTextRange> enclosingAnchor(const uno::Reference<text::XTextRange> &range)
-    {
-        const uno::Reference<beans::XPropertySet> properties(range, uno::UNO_QUERY);
-        if (!properties.is())
-            return {};
-        const uno::Reference<beans::XPropertySetInfo> info = properties->getPropertySetInfo();
-        for (const char *name : {"TextTable", "TextFrame"}) {
-            const rtl::OUString property = rtl::OUString::createFromAscii(name);
-            uno::Reference<text::XTextContent> container;
-            if (info->hasPropertyByName(property))
-                properties->getPropertyValue(property) >>= container;
-            if (container.is())
-                return container->getAnchor();
-        }
-        return {};
-    }
-
-    uno::Reference<text::XTextRange> m_range;
-    uno::Reference<text::XTextRangeCompare> m_compare;
 };
 
 bool hasNoVisibleResult(const uno::Reference<text::XTextField> &field)
@@ -92,7 +43,7 @@ bool hasNoVisibleResult(const uno::Reference<text::XTextField> &field)
     return false;
 }
 
-void unlinkTextFields(const uno::Reference<lang::XComponent> &document, const Selection &selection)
+void unlinkTextFields(const uno::Reference<lang::XComponent> &document, const UnoSelectionScope &selection)
 {
     struct Found
     {
@@ -139,7 +90,7 @@ uno::Reference<graphic::XGraphic> embeddedCopy(const uno::Reference<uno::XCompon
 }
 
 void unlinkImages(const uno::Reference<uno::XComponentContext> &context,
-                  const uno::Reference<lang::XComponent> &document, const Selection &selection)
+                  const uno::Reference<lang::XComponent> &document, const UnoSelectionScope &selection)
 {
     const uno::Reference<container::XNameAccess> images =
         uno::Reference<text::XTextGraphicObjectsSupplier>(document, uno::UNO_QUERY_THROW)
@@ -177,7 +128,7 @@ void unlink(const uno::Reference<uno::XComponentContext> &engineContext,
             const uno::Reference<lang::XComponent> &document,
             const uno::Reference<text::XTextCursor> &selection)
 {
-    const Selection range(selection);
+    const UnoSelectionScope range(selection);
     unlinkTextFields(document, range);
     uno::Reference<beans::XPropertyState>(selection, uno::UNO_QUERY_THROW)
         ->setPropertyToDefault("HyperLinkURL");

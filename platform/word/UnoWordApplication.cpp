@@ -8,6 +8,7 @@
 #include "platform/word/StylePrePass.h"
 #include "platform/word/UnoCall.h"
 #include "platform/word/UnoFieldUnlink.h"
+#include "platform/word/UnoOutsidePictures.h"
 #include "platform/word/UnoValues.h"
 #include "platform/word/UnoWordDocument.h"
 
@@ -108,6 +109,8 @@ void UnoWordApplication::insertFile(const QString &fileName)
                     {property("FilterName", uno::Any(rtl::OUString::createFromAscii(HtmlImportFilter))),
                      property("DocumentBaseURL", uno::Any(toOUString(input.baseUrl())))}));
         // The cursor now spans the inserted content; Word leaves the caret after it.
+        if (!styled.applied())
+            UnoOutsidePictures::drop(m_document, cursor, QFileInfo(fileName).absolutePath());
         cursor->collapseToEnd();
     });
 }

@@ -114,9 +114,9 @@ protected:
     }
 
     // The steps of a conversion job up to its first save, on the suite's engine.
-    static QString convert(const QString &page, const QString &outputName)
+    static QString convert(const QString &page, const QString &outputName, UnoWordEngine *engine = s_engine)
     {
-        std::unique_ptr<WordApplication> app = s_engine->obtain();
+        std::unique_ptr<WordApplication> app = engine->obtain();
         app->setVisible(false);
         std::unique_ptr<WordDocument> document = app->addDocument();
         app->insertFile(page);
@@ -293,11 +293,21 @@ TEST_F(StylePrePassEngineTest, NothingIsFetchedFromTheNetworkAndNoFileOutsideThe
     EXPECT_TRUE(server.requests().empty()) << server.requests().front().path;
     EXPECT_TRUE(catdocText(remoteDoc).contains(QStringLiteral("whose style sheets name a web server")));
 
-    const QString outsideDoc = convert(outsidePage, QStringLiteral("outside.doc"));
-    const QString text = catdocText(outsideDoc);
-    EXPECT_TRUE(text.contains(QStringLiteral("Text after the outside picture."))) << text.toStdString();
-    EXPECT_FALSE(readAll(outsideDoc).contains("\x89PNG\r\n\x1a\n"));
-    EXPECT_FALSE(text.contains(scratch.path())) << text.toStdString();
+    // With the pre-pass, and read as it is when the pre-pass cannot handle the page.
+    UnoWordEngine::Settings fallbackSettings;
+    fallbackSettings.styler =
+        std::make_shared<StyleHelperClient>(QStringLiteral("/nonexistent/quillmaker-style"));
+    UnoWordEngine fallback(s_sandbox->identity(), fallbackSettings);
+    for (UnoWordEngine *engine : {s_engine, &fallback}) {
+        const QString outsideDoc =
+            convert(outsidePage, QStringLiteral("outside-%1.doc").arg(engine == s_engine), engine);
+        const QString text = catdocText(outsideDoc);
+        for (const char *kept : {"Text after the outside picture.", "Inline picture in a sentence.",
+                                 "Floating picture beside a sentence."})
+            EXPECT_TRUE(text.contains(QLatin1String(kept))) << text.toStdString();
+        EXPECT_FALSE(readAll(outsideDoc).contains("\x89PNG\r\n\x1a\n")) << outsideDoc.toStdString();
+        EXPECT_FALSE(readAll(outsideDoc).contains(QFile::encodeName(scratch.path())));
+    }
 }
 
 TEST_F(StylePrePassEngineTest, APageThePrePassCannotHandleIsReadAsBeforeAndSaysSo)

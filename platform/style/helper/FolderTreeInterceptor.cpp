@@ -2,7 +2,8 @@
 // SPDX-FileCopyrightText: Quillmaker developers
 #include "platform/style/helper/FolderTreeInterceptor.h"
 
-#include <QDir>
+#include "platform/style/FolderTree.h"
+
 #include <QFileInfo>
 
 void FolderTreeInterceptor::setRoot(const QString &folder)
@@ -18,15 +19,6 @@ void FolderTreeInterceptor::interceptRequest(QWebEngineUrlRequestInfo &info)
         const std::lock_guard lock(m_mutex);
         root = m_root;
     }
-    if (!isInside(info.requestUrl(), root))
+    if (!FolderTree::isInside(info.requestUrl(), root))
         info.block(true);
-}
-
-bool FolderTreeInterceptor::isInside(const QUrl &url, const QString &root)
-{
-    if (root.isEmpty() || !url.isLocalFile())
-        return false;
-    const QString path = QFileInfo(url.toLocalFile()).canonicalFilePath();
-    const QString prefix = root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
-    return !path.isEmpty() && path.startsWith(prefix) && QFileInfo(path).isFile();
 }

@@ -15,9 +15,6 @@ public:
     void setRoot(const QString &folder);
     void interceptRequest(QWebEngineUrlRequestInfo &info) override;
 
-    // Whether the URL names an existing file inside the folder tree, links resolved.
-    static bool isInside(const QUrl &url, const QString &root);
-
 private:
     std::mutex m_mutex;
     QString m_root;

@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: Quillmaker developers
 #include "platform/style/helper/StyleSession.h"
 
+#include "platform/style/FolderTree.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -19,9 +21,9 @@ namespace {
 // Hides the whole page before it is parsed. Its elements still get their computed style, asked for one
 // by one by the walk, but nothing is laid out or painted: laying out a long page cost more than all the
 // rest of the pre-pass. An adopted sheet comes after the page's own ones in the cascade.
-const QString HidePageScript = QStringLiteral(
-    "var sheet = new CSSStyleSheet(); sheet.replaceSync('html { display: none !important }');"
-    "document.adoptedStyleSheets = [sheet];");
+const QString HidePageScript =
+    QStringLiteral("var sheet = new CSSStyleSheet(); sheet.replaceSync('html { display: none !important }');"
+                   "document.adoptedStyleSheets = [sheet];");
 
 // The pictures the page shows, as the browser resolved their addresses.
 const QString ImageUrlsScript = QStringLiteral("Array.from(document.images, function (i) { return i.src; })");
@@ -122,7 +124,7 @@ void StyleSession::walk(const QVariant &imageUrls)
     QJsonObject images;
     for (const QVariant &value : imageUrls.toList()) {
         const QUrl url(value.toString());
-        if (FolderTreeInterceptor::isInside(url, canonicalRoot))
+        if (FolderTree::isInside(url, canonicalRoot))
             images.insert(value.toString(),
                           QUrl::fromLocalFile(QFileInfo(url.toLocalFile()).canonicalFilePath())
                               .toString(QUrl::FullyEncoded));
