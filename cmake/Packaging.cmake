@@ -21,7 +21,7 @@ endforeach()
 # Manual pages and the changelog go compressed as Debian wants them: gzip -9, no name or time stamp.
 set(QM_PACKAGING_DIR ${PROJECT_BINARY_DIR}/packaging)
 set(QM_COMPRESSED)
-foreach(source quillmaker-batch.1 Quillmaker.1 debian/changelog)
+foreach(source quillmaker-batch.1 quillmaker-style.1 Quillmaker.1 debian/changelog)
   get_filename_component(name ${source} NAME)
   set(output ${QM_PACKAGING_DIR}/${name}.gz)
   add_custom_command(OUTPUT ${output}
@@ -32,7 +32,8 @@ foreach(source quillmaker-batch.1 Quillmaker.1 debian/changelog)
   list(APPEND QM_COMPRESSED ${output})
 endforeach()
 add_custom_target(qm_packaging_files ALL DEPENDS ${QM_COMPRESSED})
-install(FILES ${QM_PACKAGING_DIR}/quillmaker-batch.1.gz ${QM_PACKAGING_DIR}/Quillmaker.1.gz
+install(FILES ${QM_PACKAGING_DIR}/quillmaker-batch.1.gz ${QM_PACKAGING_DIR}/quillmaker-style.1.gz
+              ${QM_PACKAGING_DIR}/Quillmaker.1.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${QM_PACKAGING_DIR}/changelog.gz ${QM_RESOURCES}/debian/copyright
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quillmaker)

@@ -43,7 +43,8 @@ for path in ./usr/bin/Quillmaker ./usr/bin/quillmaker-batch ./usr/bin/quillmaker
   ./usr/share/metainfo/org.quillmaker.Quillmaker.metainfo.xml \
   ./usr/share/icons/hicolor/scalable/apps/quillmaker.svg \
   ./usr/share/icons/hicolor/48x48/apps/quillmaker.png ./usr/share/icons/hicolor/256x256/apps/quillmaker.png \
-  ./usr/share/man/man1/quillmaker-batch.1.gz ./usr/share/man/man1/Quillmaker.1.gz \
+  ./usr/share/man/man1/quillmaker-batch.1.gz ./usr/share/man/man1/quillmaker-style.1.gz \
+  ./usr/share/man/man1/Quillmaker.1.gz \
   ./usr/share/doc/quillmaker/copyright ./usr/share/doc/quillmaker/changelog.gz; do
   grep -qxF "$path" <<<"$contents" || { echo "package: $path is missing" >&2; exit 1; }
 done
