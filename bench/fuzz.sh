@@ -10,24 +10,16 @@
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/bench/fuzz/drivers.sh"
 seconds=${1:-600}
 build=${2:-build-fuzz}
 [ $# -ge 2 ] && shift 2 || shift $#
-drivers=${*:-FuzzIniFile FuzzUpdateList FuzzGetBaseName FuzzUndeclaredCharset}
+drivers=${*:-$fuzz_drivers}
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DQM_FUZZ=ON -DQM_BUILD_TESTS=OFF >/dev/null
 # shellcheck disable=SC2086
 cmake --build "$build" --target $drivers
-
-seeds() {
-    case $1 in
-    FuzzIniFile) echo "$root/tests/data/ini" ;;
-    FuzzUpdateList) echo "$root/tests/data/updater" ;;
-    FuzzGetBaseName) echo "$root/tests/data/mainwindow/three-pages" ;;
-    FuzzUndeclaredCharset) echo "$root/tests/data/html" ;;
-    esac
-}
 
 status=0
 mkdir -p "$build/fuzz-findings"
@@ -36,7 +28,7 @@ for driver in $drivers; do
     mkdir -p "$corpus"
     echo "== $driver: $seconds s"
     if ! "$build/bench/fuzz/$driver" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-        -artifact_prefix="$build/fuzz-findings/$driver-" -print_final_stats=1 "$corpus" "$(seeds "$driver")"; then
+        -artifact_prefix="$build/fuzz-findings/$driver-" -print_final_stats=1 "$corpus" "$(fuzz_seeds "$driver")"; then
         status=1
     fi
 done

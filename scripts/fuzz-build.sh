@@ -8,20 +8,12 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 build=${1:-build-fuzz}
 runs=${QM_FUZZ_RUNS:-2000}
-drivers=(FuzzIniFile FuzzUpdateList FuzzGetBaseName FuzzUndeclaredCharset)
+. bench/fuzz/drivers.sh
+read -r -a drivers <<<"$fuzz_drivers"
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DQM_FUZZ=ON -DQM_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" -j 2 --target "${drivers[@]}"
-
-seeds() {
-  case $1 in
-  FuzzIniFile) echo "$root/tests/data/ini" ;;
-  FuzzUpdateList) echo "$root/tests/data/updater" ;;
-  FuzzGetBaseName) echo "$root/tests/data/mainwindow/three-pages" ;;
-  FuzzUndeclaredCharset) echo "$root/tests/data/html" ;;
-  esac
-}
 
 # The drivers' scratch files stay in the build folder.
 scratch="$build/fuzz-scratch"
@@ -32,6 +24,6 @@ for driver in "${drivers[@]}"; do
   mkdir -p "$corpus"
   echo "== $driver: $runs runs"
   TMPDIR="$scratch" "$build/bench/fuzz/$driver" -runs="$runs" -seed=1 -timeout=10 -rss_limit_mb=2048 \
-    -artifact_prefix="$scratch/$driver-" "$corpus" "$(seeds "$driver")"
+    -artifact_prefix="$scratch/$driver-" "$corpus" "$(fuzz_seeds "$driver")"
 done
 rm -rf "$scratch"
