@@ -31,6 +31,28 @@ void closeQuietly(int &fd)
     fd = -1;
 }
 
+// Our environment, with XDG_RUNTIME_DIR set to runtimeDir when that is not empty.
+std::vector<QByteArray> helperEnvironment(const QString &runtimeDir)
+{
+    std::vector<QByteArray> entries;
+    for (char **entry = environ; *entry; ++entry) {
+        if (runtimeDir.isEmpty() || !QByteArray(*entry).startsWith("XDG_RUNTIME_DIR="))
+            entries.emplace_back(*entry);
+    }
+    if (!runtimeDir.isEmpty())
+        entries.push_back("XDG_RUNTIME_DIR=" + QFile::encodeName(runtimeDir));
+    return entries;
+}
+
+std::vector<char *> pointersTo(std::vector<QByteArray> &strings)
+{
+    std::vector<char *> pointers;
+    for (QByteArray &string : strings)
+        pointers.push_back(string.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
 } // namespace
 
 QString StyleHelperClient::defaultProgram()
@@ -97,10 +119,20 @@ void StyleHelperClient::start()
     std::vector<QByteArray> argumentBytes{program};
     for (const QString &argument : m_arguments)
         argumentBytes.push_back(argument.toLocal8Bit());
-    std::vector<char *> argv;
-    for (QByteArray &argument : argumentBytes)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
+    const std::vector<char *> argv = pointersTo(argumentBytes);
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        // QTemporaryDir makes its folder for this user alone (mode 0700).
+        m_runtimeDir = std::make_unique<QTemporaryDir>();
+        if (!m_runtimeDir->isValid()) {
+            m_runtimeDir.reset();
+            ::close(pair[0]);
+            ::close(pair[1]);
+            throw StyleError("cannot make the style helper's runtime folder");
+        }
+    }
+    std::vector<QByteArray> environmentBytes =
+        helperEnvironment(m_runtimeDir ? m_runtimeDir->path() : QString());
+    const std::vector<char *> environment = pointersTo(environmentBytes);
 
     posix_spawn_file_actions_t actions;
     posix_spawnattr_t attributes;
@@ -117,12 +149,14 @@ void StyleHelperClient::start()
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF);
     pid_t pid = 0;
-    const int failed = ::posix_spawn(&pid, program.constData(), &actions, &attributes, argv.data(), environ);
+    const int failed =
+        ::posix_spawn(&pid, program.constData(), &actions, &attributes, argv.data(), environment.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     ::close(pair[1]);
     if (failed != 0) {
         ::close(pair[0]);
+        m_runtimeDir.reset();
         throw StyleError("cannot start " + m_program.toStdString());
     }
     m_pid = pid;
@@ -139,6 +173,7 @@ void StyleHelperClient::stop()
     ::kill(-pid, SIGKILL);
     while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
     }
+    m_runtimeDir.reset();
 }
 
 QByteArray StyleHelperClient::readLine(const StillWanted &stillWanted)

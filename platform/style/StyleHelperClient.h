@@ -5,8 +5,10 @@
 #include "platform/style/PageStyler.h"
 
 #include <QStringList>
+#include <QTemporaryDir>
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <sys/types.h>
 
@@ -46,4 +48,7 @@ private:
     std::atomic<pid_t> m_pid{0};
     int m_socket = -1;
     QByteArray m_pending;
+    // The helper's runtime folder when our environment names none (a service, CI). Ours, not the
+    // helper's: the helper is ended by a kill, which would leave a folder of its own behind.
+    std::unique_ptr<QTemporaryDir> m_runtimeDir;
 };
